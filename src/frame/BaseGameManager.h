@@ -1,0 +1,26 @@
+// Sets the frame rate and enters the first state, "menu", when its scene starts it.
+#pragma once
+
+#include "frame/SingletonMB.h"
+
+#include <string>
+
+namespace quodra {
+
+class BaseGameManager : public SingletonMB<BaseGameManager> {
+public:
+    // Configuration: frames per second set when the scene starts.
+    int m_targetFramerate = 60;
+
+    // Called on every state change; does nothing here.
+    virtual void OnStateChanged(const std::string& stateId);
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    bool m_subscribed = false;
+};
+
+}  // namespace quodra

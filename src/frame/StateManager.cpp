@@ -1,0 +1,32 @@
+#include "frame/StateManager.h"
+
+#include "platform/core/Log.h"
+
+namespace quodra {
+
+void StateManager::Awake() {
+    SingletonMB<StateManager>::Awake();
+    m_ids = IdList::Load<StateIds>();
+}
+
+void StateManager::ChangeState(const std::optional<std::string>& stateId) {
+    if (!m_ids) {
+        // Without the list no id can be checked; refusing keeps the state valid.
+        Log::Error("[StateManager] No StateIds loaded, cannot change state to : " + stateId.value_or(""));
+        return;
+    }
+    if (!m_ids->Exists(stateId)) {
+        Log::Error("[StateManager] Unknown State Id : " + stateId.value_or(""));
+        return;
+    }
+    std::optional<std::string> left = m_currentState;
+    m_currentState = stateId;
+    m_previousState = std::move(left);
+    // Copy: a subscriber may change the state again.
+    const std::string entered = *stateId;
+    OnStateChanged.Raise(entered);
+}
+
+void StateManager::RollbackState() { ChangeState(m_previousState); }
+
+}  // namespace quodra

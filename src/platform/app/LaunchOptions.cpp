@@ -1,0 +1,113 @@
+#include "platform/app/LaunchOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace quodra {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseWindow(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) && width >= 1 &&
+           height >= 1 && width <= 16384 && height <= 16384;
+}
+
+}  // namespace
+
+LaunchOptions::Result LaunchOptions::Parse(const std::vector<std::string>& args) {
+    Result result;
+    LaunchOptions& o = result.options;
+    using Setter = std::function<std::string(const std::string&)>;  // returns an error or ""
+
+    const std::map<std::string, Setter> withValue = {
+        {"--window",
+         [&o](const std::string& v) -> std::string {
+             return ParseWindow(v, o.windowWidth, o.windowHeight) ? "" : "--window takes WIDTHxHEIGHT, e.g. 1280x720";
+         }},
+        {"--frames",
+         [&o](const std::string& v) -> std::string {
+             long n = 0;
+             if (!ParseNumber(v, n) || n < 1) return "--frames takes a whole number of at least 1";
+             o.frames = n;
+             return "";
+         }},
+        {"--fixed-dt",
+         [&o](const std::string& v) -> std::string {
+             double dt = 0;
+             if (!ParseNumber(v, dt) || !std::isfinite(dt) || dt <= 0.0 || dt > 10.0)
+                 return "--fixed-dt takes seconds greater than 0 and at most 10, e.g. 0.016";
+             o.fixedDeltaTime = dt;
+             return "";
+         }},
+        {"--data-dir",
+         [&o](const std::string& v) -> std::string {
+             if (v.empty()) return "--data-dir takes a folder";
+             o.dataDir = v;
+             return "";
+         }},
+        {"--log-file",
+         [&o](const std::string& v) -> std::string {
+             if (v.empty()) return "--log-file takes a file name";
+             o.logFile = v;
+             return "";
+         }},
+    };
+    const std::map<std::string, bool*> switches = {
+        {"--fullscreen", &o.fullscreen}, {"--headless", &o.headless},
+        {"--version", &o.showVersion},   {"--help", &o.showHelp},
+        {"-h", &o.showHelp},
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string flag = args[i];
+        std::optional<std::string> inlineValue;
+        if (auto eq = flag.find('='); flag.starts_with("--") && eq != std::string::npos) {
+            inlineValue = flag.substr(eq + 1);
+            flag = flag.substr(0, eq);
+        }
+        if (auto s = switches.find(flag); s != switches.end() && !inlineValue) {
+            *s->second = true;
+            continue;
+        }
+        auto setter = withValue.find(flag);
+        if (setter == withValue.end()) {
+            result.error = "unknown option '" + args[i] + "' (see --help)";
+            return result;
+        }
+        if (!inlineValue && i + 1 >= args.size()) {
+            result.error = flag + " needs a value (see --help)";
+            return result;
+        }
+        const std::string value = inlineValue ? *inlineValue : args[++i];
+        if (std::string error = setter->second(value); !error.empty()) {
+            result.error = error + " (got '" + value + "')";
+            return result;
+        }
+    }
+    return result;
+}
+
+std::string LaunchOptions::Usage() {
+    return "Usage: quodra [options]\n"
+           "  --window WxH        window size in pixels (default 1280x720)\n"
+           "  --fullscreen        fill the screen\n"
+           "  --headless          no window or sound device (offscreen video, dummy audio)\n"
+           "  --frames N          quit after N frames\n"
+           "  --fixed-dt SECONDS  advance game and real time by exactly this each frame, without waiting\n"
+           "  --data-dir DIR      where preferences and caches are kept (default: XDG data and cache folders)\n"
+           "  --log-file FILE     also write the log to FILE\n"
+           "  --version           print the version and exit\n"
+           "  --help              print this help and exit\n";
+}
+
+}  // namespace quodra

@@ -1,0 +1,23 @@
+// The game's authored scenes, written as code: each builder creates the scene's
+// objects and configures their components.
+#pragma once
+
+#include <string_view>
+
+namespace quodra {
+
+class Runtime;
+
+namespace scenes {
+
+// The scene the game opens first.
+inline constexpr std::string_view kStartup = "Startup";
+
+void RegisterAll(Runtime& runtime);
+
+// The startup scene's services: the state manager (kept across scene loads) and the
+// game manager, which enters the first state.
+void BuildStartup();
+
+}  // namespace scenes
+}  // namespace quodra
