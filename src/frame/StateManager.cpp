@@ -2,6 +2,8 @@
 
 #include "platform/core/Log.h"
 
+#include <utility>
+
 namespace quodra {
 
 void StateManager::Awake() {
@@ -19,11 +21,10 @@ void StateManager::ChangeState(const std::optional<std::string>& stateId) {
         Log::Error("[StateManager] Unknown State Id : " + stateId.value_or(""));
         return;
     }
-    std::optional<std::string> left = m_currentState;
-    m_currentState = stateId;
-    m_previousState = std::move(left);
-    // Copy: a subscriber may change the state again.
+    // Copy first: stateId may be m_previousState itself (a rollback), and a subscriber
+    // may change the state again during the raise.
     const std::string entered = *stateId;
+    m_previousState = std::exchange(m_currentState, entered);
     OnStateChanged.Raise(entered);
 }
 

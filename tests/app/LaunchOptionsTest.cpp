@@ -1,0 +1,65 @@
+#include "platform/app/LaunchOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace quodra {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(LaunchOptionsTest, DefaultsWithNoArguments) {
+    const LaunchOptions::Result r = LaunchOptions::Parse({});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.windowWidth, 1280);
+    EXPECT_EQ(r.options.windowHeight, 720);
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_FALSE(r.options.frames);
+    EXPECT_FALSE(r.options.fixedDeltaTime);
+    EXPECT_FALSE(r.options.dataDir);
+}
+
+TEST(LaunchOptionsTest, EveryFlagIsRead) {
+    const LaunchOptions::Result r =
+        LaunchOptions::Parse({"--window", "800x600", "--fullscreen", "--headless", "--frames", "600", "--fixed-dt",
+                              "0.016", "--data-dir", "/tmp/q", "--log-file=/tmp/q.log", "--version"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.windowWidth, 800);
+    EXPECT_EQ(r.options.windowHeight, 600);
+    EXPECT_TRUE(r.options.fullscreen);
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 600);
+    EXPECT_DOUBLE_EQ(*r.options.fixedDeltaTime, 0.016);
+    EXPECT_EQ(r.options.dataDir, std::filesystem::path("/tmp/q"));
+    EXPECT_EQ(r.options.logFile, std::filesystem::path("/tmp/q.log"));
+    EXPECT_TRUE(r.options.showVersion);
+}
+
+TEST(LaunchOptionsTest, BadCommandLinesNameTheProblem) {
+    struct Case {
+        Args args;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"headless"}, "unknown option 'headless'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "0"}, "--frames takes a whole number"},
+        {{"--frames", "ten"}, "--frames takes a whole number"},
+        {{"--frames", "10x"}, "--frames takes a whole number"},
+        {{"--fixed-dt", "-1"}, "--fixed-dt takes seconds"},
+        {{"--fixed-dt", "0"}, "--fixed-dt takes seconds"},
+        {{"--fixed-dt", "nan"}, "--fixed-dt takes seconds"},
+        {{"--window", "800"}, "--window takes WIDTHxHEIGHT"},
+        {{"--window", "0x600"}, "--window takes WIDTHxHEIGHT"},
+        {{"--window", "-5x600"}, "--window takes WIDTHxHEIGHT"},
+        {{"--headless=yes"}, "unknown option '--headless=yes'"},
+        {{"--data-dir", ""}, "--data-dir takes a folder"},
+    };
+    for (const Case& c : cases) {
+        const LaunchOptions::Result r = LaunchOptions::Parse(c.args);
+        EXPECT_NE(r.error.find(c.mentions), std::string::npos) << "args " << c.args[0] << " gave: " << r.error;
+    }
+}
+
+}  // namespace
+}  // namespace quodra
