@@ -42,7 +42,7 @@ Runtime::Runtime() {
 
 Runtime::~Runtime() {
     // Scenes unload as on quit: every component gets OnDisable and OnDestroy.
-    for (auto& scene : m_scenes) UnloadScene(*scene);
+    for (std::size_t i = 0; i < m_scenes.size(); ++i) UnloadScene(*m_scenes[i]);
     m_routines.StopAll();
     FlushGraveyard();
     if (g_current == this) g_current = nullptr;
@@ -157,7 +157,11 @@ bool Runtime::HasScene(const std::string& name) const { return m_builders.contai
 bool Runtime::LoadScene(const std::string& name) {
     std::shared_ptr<SceneLoadOperation> operation = LoadSceneAsync(name);
     if (!operation) return false;
-    if (!m_inFrame) RunSceneSwitch();
+    if (m_inFrame) return true;  // the frame's scene switch activates it
+    PendingLoad load = std::move(m_pendingLoads.back());
+    m_pendingLoads.pop_back();
+    BuildHeldScene(load);
+    ActivateScene(load);
     return true;
 }
 
@@ -179,8 +183,9 @@ std::vector<Scene*> Runtime::LoadedScenes() const {
 }
 
 void Runtime::RunSceneSwitch() {
-    for (PendingLoad& load : m_pendingLoads)
-        if (!load.scene) BuildHeldScene(load);
+    // By index: a builder may request further loads.
+    for (std::size_t i = 0; i < m_pendingLoads.size(); ++i)
+        if (!m_pendingLoads[i].scene) BuildHeldScene(m_pendingLoads[i]);
     // The first allowed load activates; later ones wait for the next switch.
     for (std::size_t i = 0; i < m_pendingLoads.size(); ++i) {
         if (!m_pendingLoads[i].operation->AllowSceneActivation()) continue;
@@ -203,8 +208,8 @@ void Runtime::BuildHeldScene(PendingLoad& load) {
 }
 
 void Runtime::ActivateScene(PendingLoad& load) {
-    for (auto& scene : m_scenes)
-        if (scene->IsLoaded() && !scene->IsPersistent()) UnloadScene(*scene);
+    for (std::size_t i = 0; i < m_scenes.size(); ++i)
+        if (m_scenes[i]->IsLoaded() && !m_scenes[i]->IsPersistent()) UnloadScene(*m_scenes[i]);
     std::erase_if(m_scenes, [](const auto& s) { return s->State() == SceneState::Unloaded; });
 
     Scene& scene = *load.scene;
@@ -221,9 +226,14 @@ void Runtime::ActivateScene(PendingLoad& load) {
 
 void Runtime::UnloadScene(Scene& scene) {
     scene.m_state = SceneState::Unloaded;
-    const std::vector<GameObject*> roots = scene.m_roots;
-    for (GameObject* root : roots)
-        if (root->IsAlive()) DestroyObjectNow(*root);
+    // Objects that destruction hooks create in this scene are born dying and go too.
+    while (!scene.m_roots.empty()) {
+        GameObject& root = *scene.m_roots.front();
+        if (root.m_destroying)
+            RetireTree(root);  // never woke, so there are no hooks to run
+        else
+            DestroyObjectNow(root);
+    }
     if (m_activeScene == &scene) m_activeScene = nullptr;
 }
 
@@ -264,6 +274,7 @@ GameObject* Runtime::CreateObject(std::string name, Transform* parent) {
         object->m_destroying = parentObject.m_destroying;  // born into a dying tree
     } else {
         scene.m_roots.push_back(object);
+        object->m_destroying = scene.State() == SceneState::Unloaded;
     }
     return object;
 }
@@ -343,8 +354,12 @@ void Runtime::DestroyObjectNow(GameObject& root) {
             c->m_destroying = true;
             if (c->m_awoken) c->OnDestroy();
         }
-    DetachFromParentOrScene(root);
     // The hooks may have added objects or components under the tree: they go with it.
+    RetireTree(root);
+}
+
+void Runtime::RetireTree(GameObject& root) {
+    DetachFromParentOrScene(root);
     for (GameObject* object : Subtree(root)) {
         for (Component* c : ComponentsOf(*object)) Retire(*c);
         Retire(*object);

@@ -141,6 +141,7 @@ private:
     bool ShouldRun(const Component& component) const;
     void DestroyObjectNow(GameObject& object);
     void DestroyComponentNow(Component& component);
+    void RetireTree(GameObject& root);
     void Retire(Component& component);
     void Retire(GameObject& object);
     void DetachFromParentOrScene(GameObject& object);
