@@ -38,6 +38,10 @@ public:
     Runtime& GetRuntime() const { return m_runtime; }
     bool IsBeingDestroyed() const { return m_destroying; }
 
+    // Render layer, 0-31: cameras draw only the layers in their culling mask.
+    int Layer() const { return m_layer; }
+    void SetLayer(int layer) { m_layer = layer; }
+
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
@@ -112,6 +116,7 @@ private:
     Scene* m_scene;
     std::vector<std::unique_ptr<Component>> m_components;
     std::size_t m_registryIndex = 0;
+    int m_layer = 0;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_destroying = false;

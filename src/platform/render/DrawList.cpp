@@ -1,0 +1,34 @@
+#include "platform/render/DrawList.h"
+
+namespace quodra {
+
+DrawCommand& DrawList::CommandFor(const Texture* texture) {
+    if (m_commands.empty() || m_commands.back().texture != texture || m_commands.back().clip != m_clip)
+        m_commands.push_back({texture, m_clip, static_cast<std::uint32_t>(m_indices.size()), 0});
+    return m_commands.back();
+}
+
+void DrawList::AddQuad(const Texture* texture, const std::array<Vector2, 4>& corners,
+                       const std::array<Vector2, 4>& uvs, const std::array<Color, 4>& colors) {
+    const int base = static_cast<int>(m_vertices.size());
+    for (int i = 0; i < 4; ++i) m_vertices.push_back({corners[i], colors[i], uvs[i]});
+    for (int i : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + i);
+    CommandFor(texture).indexCount += 6;
+}
+
+void DrawList::AddTriangles(const Texture* texture, std::span<const DrawVertex> vertices,
+                            std::span<const int> indices) {
+    const int base = static_cast<int>(m_vertices.size());
+    m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
+    for (int index : indices) m_indices.push_back(base + index);
+    CommandFor(texture).indexCount += static_cast<std::uint32_t>(indices.size());
+}
+
+void DrawList::Clear() {
+    m_vertices.clear();
+    m_indices.clear();
+    m_commands.clear();
+    m_clip.reset();
+}
+
+}  // namespace quodra

@@ -1,0 +1,67 @@
+// A picture in memory: RGBA pixels the program can read and change, and a copy on the
+// GPU made (and refreshed after changes) when it is first drawn.
+#pragma once
+
+#include "platform/core/Color.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quodra {
+
+class Texture {
+public:
+    // Loads a PNG. On failure logs one error naming the file and returns null.
+    static std::shared_ptr<Texture> Load(const std::filesystem::path& file);
+    // A texture of the given size, every pixel `fill`. Sizes below 1 become 1.
+    static std::shared_ptr<Texture> Create(int width, int height, Color fill = Color::Clear());
+    // From 8-bit RGBA rows, top row first (as PNG stores them); pixels.size() must be
+    // width * height * 4, else null with an error line.
+    static std::shared_ptr<Texture> FromRgba(int width, int height, std::vector<std::uint8_t> pixels,
+                                             std::string name = {});
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    const std::string& Name() const { return m_name; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+    // (0, 0) is the bottom-left pixel, as in world space. Outside the texture: clamped
+    // to the nearest edge pixel.
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color color);  // ignored outside the texture
+
+    // 8-bit RGBA rows, top row first. After writing through MutableRgba, call MarkChanged.
+    const std::vector<std::uint8_t>& Rgba() const { return m_rgba; }
+    std::vector<std::uint8_t>& MutableRgba() { return m_rgba; }
+    void MarkChanged() { ++m_version; }
+    // Goes up at every change, so the GPU copy knows when to refresh.
+    std::uint64_t Version() const { return m_version; }
+
+    // Smooth (bilinear) or nearest sampling when scaled. Smooth by default.
+    bool Smooth() const { return m_smooth; }
+    void SetSmooth(bool smooth) { m_smooth = smooth; }
+
+    // The renderer's copy; only the render backend touches it.
+    struct GpuCopy;
+    GpuCopy* Gpu() const { return m_gpu.get(); }
+    void SetGpu(std::unique_ptr<GpuCopy> gpu);
+
+private:
+    Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name);
+
+    std::string m_name;
+    int m_width;
+    int m_height;
+    std::vector<std::uint8_t> m_rgba;
+    std::uint64_t m_version = 1;
+    bool m_smooth = true;
+    std::unique_ptr<GpuCopy> m_gpu;
+};
+
+}  // namespace quodra
