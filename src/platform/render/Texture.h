@@ -23,7 +23,7 @@ public:
     static std::shared_ptr<Texture> FromRgba(int width, int height, std::vector<std::uint8_t> pixels,
                                              std::string name = {});
 
-    ~Texture();
+    ~Texture() = default;
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
@@ -47,10 +47,12 @@ public:
     bool Smooth() const { return m_smooth; }
     void SetSmooth(bool smooth) { m_smooth = smooth; }
 
-    // The renderer's copy; only the render backend touches it.
-    struct GpuCopy;
+    // The renderer's copy; only the render backend touches it (it derives from this).
+    struct GpuCopy {
+        virtual ~GpuCopy() = default;
+    };
     GpuCopy* Gpu() const { return m_gpu.get(); }
-    void SetGpu(std::unique_ptr<GpuCopy> gpu);
+    void SetGpu(std::unique_ptr<GpuCopy> gpu) { m_gpu = std::move(gpu); }
 
 private:
     Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name);

@@ -1,0 +1,76 @@
+#include "platform/render/Texture.h"
+
+#include "platform/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+namespace quodra {
+
+Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name)
+    : m_name(std::move(name)), m_width(width), m_height(height), m_rgba(std::move(rgba)) {}
+
+std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file) {
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    if (!loaded) {
+        Log::Error("Cannot load the picture " + file.string() + ": " + IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        Log::Error("Cannot convert the picture " + file.string() + ": " + SDL_GetError());
+        return nullptr;
+    }
+    const int width = rgba->w;
+    const int height = rgba->h;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    SDL_LockSurface(rgba);
+    for (int row = 0; row < height; ++row) {
+        const auto* source = static_cast<const std::uint8_t*>(rgba->pixels) + row * rgba->pitch;
+        std::copy_n(source, width * 4, pixels.begin() + static_cast<std::ptrdiff_t>(row) * width * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return std::shared_ptr<Texture>(new Texture(width, height, std::move(pixels), file.filename().string()));
+}
+
+std::shared_ptr<Texture> Texture::Create(int width, int height, Color fill) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    const std::uint8_t channels[4] = {Color::ToByte(fill.r), Color::ToByte(fill.g), Color::ToByte(fill.b),
+                                      Color::ToByte(fill.a)};
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = channels[i % 4];
+    return std::shared_ptr<Texture>(new Texture(width, height, std::move(pixels), {}));
+}
+
+std::shared_ptr<Texture> Texture::FromRgba(int width, int height, std::vector<std::uint8_t> pixels, std::string name) {
+    if (width < 1 || height < 1 || pixels.size() != static_cast<std::size_t>(width) * height * 4) {
+        Log::Error("Texture " + name + ": " + std::to_string(pixels.size()) + " bytes do not make " +
+                   std::to_string(width) + "x" + std::to_string(height) + " RGBA pixels");
+        return nullptr;
+    }
+    return std::shared_ptr<Texture>(new Texture(width, height, std::move(pixels), std::move(name)));
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    x = std::clamp(x, 0, m_width - 1);
+    y = std::clamp(y, 0, m_height - 1);
+    const std::size_t offset = (static_cast<std::size_t>(m_height - 1 - y) * m_width + x) * 4;
+    return Color::FromBytes(m_rgba[offset], m_rgba[offset + 1], m_rgba[offset + 2], m_rgba[offset + 3]);
+}
+
+void Texture::SetPixel(int x, int y, Color color) {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    const std::size_t offset = (static_cast<std::size_t>(m_height - 1 - y) * m_width + x) * 4;
+    m_rgba[offset] = Color::ToByte(color.r);
+    m_rgba[offset + 1] = Color::ToByte(color.g);
+    m_rgba[offset + 2] = Color::ToByte(color.b);
+    m_rgba[offset + 3] = Color::ToByte(color.a);
+    MarkChanged();
+}
+
+}  // namespace quodra
