@@ -10,6 +10,9 @@ namespace {
 // Waits of whole seconds summed from frame steps land a hair short in floating point.
 constexpr double kTimeTolerance = 1e-9;
 
+// An owned routine whose owner is gone, disabled or inactive may not run again.
+bool OwnerLost(const RoutineTask& task) { return task.owned && !(task.owner && task.owner->IsActiveAndEnabled()); }
+
 }  // namespace
 
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
@@ -74,7 +77,7 @@ void RoutineScheduler::ResumeFrameWaits() {
     for (std::size_t i = 0; i < count; ++i) {
         RoutineTask& task = *m_tasks[i];
         if (task.stopped || task.running) continue;
-        if (task.owned && !(task.owner && task.owner->IsActiveAndEnabled())) {
+        if (OwnerLost(task)) {
             StopTask(task);
             continue;
         }
@@ -89,7 +92,12 @@ void RoutineScheduler::ResumeEndOfFrameWaits() {
     const std::size_t count = m_tasks.size();
     for (std::size_t i = 0; i < count; ++i) {
         RoutineTask& task = *m_tasks[i];
-        if (!task.stopped && !task.running && IsDue(task, true)) Resume(task);
+        if (task.stopped || task.running) continue;
+        if (OwnerLost(task)) {
+            StopTask(task);
+            continue;
+        }
+        if (IsDue(task, true)) Resume(task);
     }
     --m_walking;
     Compact();

@@ -79,6 +79,9 @@ void Runtime::Tick(double realDeltaSeconds) {
     m_routines.ResumeEndOfFrameWaits();
     RunDeferredDestruction();
     RunSceneSwitch();
+    // A newly activated scene's Awake may have destroyed objects (duplicate services):
+    // they must not live on into the next frame's Start and Update.
+    RunDeferredDestruction();
 
     std::erase(m_components, nullptr);
     for (std::size_t i = 0; i < m_components.size(); ++i) m_components[i]->m_registryIndex = i;
@@ -243,9 +246,12 @@ void Runtime::DontDestroyOnLoad(GameObject& object) {
         return;
     }
     if (object.m_scene == m_persistentScene) return;
+    const bool wasLoaded = object.m_scene->IsLoaded();
     std::erase(object.m_scene->m_roots, &object);
     m_persistentScene->m_roots.push_back(&object);
     SetSceneOfSubtree(object, *m_persistentScene);
+    // Taken out of a scene still being built or held: it runs from now on.
+    if (!wasLoaded) SyncObject(object);
 }
 
 Scene& Runtime::SceneForNewRoots() {
@@ -378,6 +384,8 @@ void Runtime::Retire(Component& c) {
     if (!c.IsAlive()) return;
     c.MarkDestroyed();
     m_routines.StopAllOwnedBy(&c);
+    // Its memory goes at the frame's end; the start queue must not outlive it.
+    if (c.m_startQueued) std::erase(m_pendingStart, &c);
     if (c.m_registryIndex < m_components.size() && m_components[c.m_registryIndex] == &c)
         m_components[c.m_registryIndex] = nullptr;
     auto& list = c.m_gameObject->m_components;

@@ -11,7 +11,8 @@
 //   6. systems of FramePhase::LateUpdate, FramePhase::Tweens, FramePhase::Render
 //   7. routines waiting for the end of the frame
 //   8. deferred destruction (Destroy)
-//   9. scene switch: a requested or allowed scene load activates
+//   9. scene switch: a requested or allowed scene load activates, and what its Awake
+//      steps destroyed goes at once
 #pragma once
 
 #include "platform/core/GameObject.h"
