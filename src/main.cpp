@@ -6,9 +6,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
 #include "scenes/GameScenes.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,16 @@ int main(int argc, char** argv) {
     AppPaths::Configure(options.dataDir);
     Resources::SetRoot(AppPaths::ExecutableDir() / ".." / "assets" / "resources");
 
+    std::optional<InputScript> script;
+    if (options.script) {
+        InputScript::Result loaded = InputScript::Load(*options.script);
+        if (!loaded.error.empty()) {
+            std::fprintf(stderr, "quodra: %s\n", loaded.error.c_str());
+            return 2;
+        }
+        script = std::move(loaded.script);
+    }
+
     GameHost host(options);
     if (!host.Open("Quodra")) {
         std::fprintf(stderr, "quodra: %s\n", host.Error().c_str());
@@ -41,5 +54,6 @@ int main(int argc, char** argv) {
     Log::Info(std::string("Quodra ") + QUODRA_VERSION + (options.headless ? " (headless)" : ""));
     Runtime runtime;
     scenes::RegisterAll(runtime);
+    if (script) InputSystem::Install(runtime).Play(std::move(*script));
     return host.Run(runtime, std::string(scenes::kStartup));
 }

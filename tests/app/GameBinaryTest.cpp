@@ -49,6 +49,24 @@ TEST(GameBinaryTest, HeadlessRunExitsCleanlyWithNoErrorInItsLog) {
     EXPECT_EQ(text.find("warning:"), std::string::npos) << text;
 }
 
+TEST(GameBinaryTest, ScreenshotFlagWritesTheLastFrameAsAPng) {
+    testing::TempDir dir;
+    const auto shot = dir.Path() / "shot.png";
+    const RunResult run = RunGame("--headless --frames 3 --window 320x200 --data-dir '" + dir.Path().string() +
+                                  "' --screenshot '" + shot.string() + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string png = ReadFile(shot);
+    ASSERT_GE(png.size(), 24u) << run.output;
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    // The header chunk holds the width and height, big-endian.
+    auto be32 = [&png](std::size_t at) {
+        return (std::uint32_t(std::uint8_t(png[at])) << 24) | (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
+               (std::uint32_t(std::uint8_t(png[at + 2])) << 8) | std::uint32_t(std::uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 320u);
+    EXPECT_EQ(be32(20), 200u);
+}
+
 TEST(GameBinaryTest, BadFlagsExitWithStatusTwoAndAClearMessage) {
     for (const char* args : {"--bogus", "--frames 0", "--window 12", "--fixed-dt"}) {
         const RunResult run = RunGame(args);

@@ -61,5 +61,18 @@ TEST(LaunchOptionsTest, BadCommandLinesNameTheProblem) {
     }
 }
 
+TEST(LaunchOptionsTest, ScreenshotTakesAFile) {
+    EXPECT_EQ(LaunchOptions::Parse({"--screenshot", "/tmp/last.png"}).options.screenshot,
+              std::filesystem::path("/tmp/last.png"));
+    EXPECT_FALSE(LaunchOptions::Parse({}).options.screenshot);
+    EXPECT_NE(LaunchOptions::Parse({"--screenshot="}).error.find("--screenshot takes a file name"), std::string::npos);
+}
+
+TEST(LaunchOptionsTest, ScriptTakesAFile) {
+    EXPECT_EQ(LaunchOptions::Parse({"--script", "demo.json"}).options.script, std::filesystem::path("demo.json"));
+    EXPECT_FALSE(LaunchOptions::Parse({}).options.script);
+    EXPECT_NE(LaunchOptions::Parse({"--script="}).error.find("--script takes a file name"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quodra

@@ -2,6 +2,11 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Texture.h"
 
 #include <SDL.h>
 
@@ -28,16 +33,17 @@ bool HasDisplay() {
 
 struct GameHost::Platform {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Surface* offscreenTarget = nullptr;  // headless runs draw here, not to a window
+    std::unique_ptr<RenderBackend> backend;  // headless runs draw into a surface, not the window
+    std::shared_ptr<Texture> lastFrame;      // kept for --screenshot when drawing to a window
+    InputSystem* input = nullptr;            // of the runtime being run
     bool sdlStarted = false;
 };
 
 GameHost::GameHost(LaunchOptions options) : m_options(std::move(options)), m_platform(std::make_unique<Platform>()) {}
 
 GameHost::~GameHost() {
-    if (m_platform->renderer) SDL_DestroyRenderer(m_platform->renderer);
-    if (m_platform->offscreenTarget) SDL_FreeSurface(m_platform->offscreenTarget);
+    m_platform->lastFrame.reset();
+    m_platform->backend.reset();
     if (m_platform->window) SDL_DestroyWindow(m_platform->window);
     if (m_platform->sdlStarted) SDL_Quit();
 }
@@ -75,25 +81,46 @@ bool GameHost::Open(const std::string& title) {
         m_error = std::string("cannot open a window (") + SDL_GetError() + "). Without a display, run with --headless.";
         return false;
     }
-    if (m_options.headless) {
-        // Presenting to an offscreen window copies every frame; a plain surface does not.
-        m_platform->offscreenTarget = SDL_CreateRGBSurfaceWithFormat(0, m_options.windowWidth, m_options.windowHeight,
-                                                                     32, SDL_PIXELFORMAT_ARGB8888);
-        if (m_platform->offscreenTarget) m_platform->renderer = SDL_CreateSoftwareRenderer(m_platform->offscreenTarget);
-    } else {
-        m_platform->renderer = SDL_CreateRenderer(m_platform->window, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (!m_platform->renderer)
-            m_platform->renderer = SDL_CreateRenderer(m_platform->window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!m_platform->renderer) {
-        m_error = std::string("cannot create a renderer (") + SDL_GetError() + ")";
+    std::string whyNot;
+    // Presenting to an offscreen window copies every frame; a plain surface does not.
+    m_platform->backend = m_options.headless
+                              ? RenderBackend::Offscreen(m_options.windowWidth, m_options.windowHeight, &whyNot)
+                              : RenderBackend::ForWindow(m_platform->window, &whyNot);
+    if (!m_platform->backend) {
+        m_error = "cannot create a renderer (" + whyNot + ")";
         return false;
     }
+    UpdateScreen();
     return true;
 }
 
+void GameHost::UpdateScreen() {
+    // The renderer's output size is in pixels, also on high-DPI screens where the window
+    // size is not. A minimised window may report 0: Screen counts that as 1.
+    float dpi = 0.0f;
+    if (m_platform->window && !m_options.headless) {
+        const int display = SDL_GetWindowDisplayIndex(m_platform->window);
+        if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0) dpi = 0.0f;
+    }
+    Screen::Set(m_platform->backend->Width(), m_platform->backend->Height(), dpi);
+    if (m_platform->input) {
+        int windowWidth = m_platform->backend->Width();
+        int windowHeight = m_platform->backend->Height();
+        if (m_platform->window && !m_options.headless) SDL_GetWindowSize(m_platform->window, &windowWidth, &windowHeight);
+        m_platform->input->SetWindowSize(m_platform->backend->Width(), m_platform->backend->Height(), windowWidth,
+                                         windowHeight);
+    }
+}
+
 int GameHost::Run(Runtime& runtime, const std::string& firstScene) {
-    if (!runtime.LoadScene(firstScene)) return 1;
+    if (!m_platform->backend) return 1;
+    RenderSystem& renderSystem = RenderSystem::Install(runtime, m_platform->backend.get());
+    m_platform->input = &InputSystem::Install(runtime);
+    UpdateScreen();
+    if (!runtime.LoadScene(firstScene)) {
+        renderSystem.SetBackend(nullptr);
+        return 1;
+    }
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 previous = SDL_GetPerformanceCounter();
     long frames = 0;
@@ -115,6 +142,9 @@ int GameHost::Run(Runtime& runtime, const std::string& firstScene) {
         if (m_options.frames && frames >= *m_options.frames) break;
         if (!m_options.fixedDeltaTime) WaitForNextFrame(runtime.TargetFrameRate(), frameStart);
     }
+    // The runtime may outlive this run; its render system must not keep our backend.
+    if (RenderSystem* system = RenderSystem::Find(runtime)) system->SetBackend(nullptr);
+    if (m_options.screenshot && !SaveScreenshot()) return 1;
     return 0;
 }
 
@@ -123,15 +153,30 @@ bool GameHost::PumpEvents() {
     bool open = true;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) open = false;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen();
+        if (m_platform->input) m_platform->input->HandleEvent(event);
     }
     return open;
 }
 
 void GameHost::Present() {
-    SDL_Renderer* renderer = m_platform->renderer;
-    SDL_SetRenderDrawColor(renderer, 0xFF, 0xF4, 0xE0, 0xFF);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+    // A window's back buffer is undefined once presented, so a screenshot of a window
+    // keeps each frame before it goes; a surface keeps its pixels by itself.
+    if (m_options.screenshot && !m_platform->backend->IsOffscreen())
+        m_platform->lastFrame = m_platform->backend->ReadFrame();
+    m_platform->backend->Present();
+}
+
+bool GameHost::SaveScreenshot() {
+    std::shared_ptr<Texture> frame =
+        m_platform->backend->IsOffscreen() ? m_platform->backend->ReadFrame() : m_platform->lastFrame;
+    if (!frame) {
+        Log::Error("No frame to save as " + m_options.screenshot->string());
+        return false;
+    }
+    if (!frame->SavePng(*m_options.screenshot)) return false;
+    Log::Info("Saved the last frame as " + m_options.screenshot->string());
+    return true;
 }
 
 void GameHost::WaitForNextFrame(int targetFrameRate, unsigned long long frameStartTicks) {

@@ -61,6 +61,18 @@ LaunchOptions::Result LaunchOptions::Parse(const std::vector<std::string>& args)
              o.logFile = v;
              return "";
          }},
+        {"--script",
+         [&o](const std::string& v) -> std::string {
+             if (v.empty()) return "--script takes a file name";
+             o.script = v;
+             return "";
+         }},
+        {"--screenshot",
+         [&o](const std::string& v) -> std::string {
+             if (v.empty()) return "--screenshot takes a file name";
+             o.screenshot = v;
+             return "";
+         }},
     };
     const std::map<std::string, bool*> switches = {
         {"--fullscreen", &o.fullscreen}, {"--headless", &o.headless},
@@ -106,6 +118,8 @@ std::string LaunchOptions::Usage() {
            "  --fixed-dt SECONDS  advance game and real time by exactly this each frame, without waiting\n"
            "  --data-dir DIR      where preferences and caches are kept (default: XDG data and cache folders)\n"
            "  --log-file FILE     also write the log to FILE\n"
+           "  --script FILE       play the timed taps and drags listed in FILE (JSON)\n"
+           "  --screenshot FILE   at exit, save the last frame drawn as a PNG\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n";
 }

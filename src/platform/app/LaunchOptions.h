@@ -17,6 +17,8 @@ struct LaunchOptions {
     std::optional<double> fixedDeltaTime;  // seconds each frame advances both clocks by
     std::optional<std::filesystem::path> dataDir;  // preferences and caches
     std::optional<std::filesystem::path> logFile;
+    std::optional<std::filesystem::path> script;  // scripted pointer input (see InputScript.h)
+    std::optional<std::filesystem::path> screenshot;  // PNG of the last frame, written at exit
     bool showVersion = false;
     bool showHelp = false;
 

@@ -10,18 +10,22 @@ DrawCommand& DrawList::CommandFor(const Texture* texture) {
 
 void DrawList::AddQuad(const Texture* texture, const std::array<Vector2, 4>& corners,
                        const std::array<Vector2, 4>& uvs, const std::array<Color, 4>& colors) {
+    // The command first: a new one starts at the indices about to be added.
+    DrawCommand& command = CommandFor(texture);
     const int base = static_cast<int>(m_vertices.size());
     for (int i = 0; i < 4; ++i) m_vertices.push_back({corners[i], colors[i], uvs[i]});
     for (int i : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + i);
-    CommandFor(texture).indexCount += 6;
+    command.indexCount += 6;
 }
 
 void DrawList::AddTriangles(const Texture* texture, std::span<const DrawVertex> vertices,
                             std::span<const int> indices) {
+    if (indices.empty()) return;
+    DrawCommand& command = CommandFor(texture);
     const int base = static_cast<int>(m_vertices.size());
     m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
     for (int index : indices) m_indices.push_back(base + index);
-    CommandFor(texture).indexCount += static_cast<std::uint32_t>(indices.size());
+    command.indexCount += static_cast<std::uint32_t>(indices.size());
 }
 
 void DrawList::Clear() {

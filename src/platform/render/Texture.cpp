@@ -73,4 +73,18 @@ void Texture::SetPixel(int x, int y, Color color) {
     MarkChanged();
 }
 
+bool Texture::SavePng(const std::filesystem::path& file) const {
+    // SDL only reads the pixels through the surface; it does not keep or change them.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(m_rgba.data()), m_width,
+                                                              m_height, 32, m_width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Error("Cannot save the picture " + file.string() + ": " + SDL_GetError());
+        return false;
+    }
+    const bool saved = IMG_SavePNG(surface, file.string().c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!saved) Log::Error("Cannot save the picture " + file.string() + ": " + IMG_GetError());
+    return saved;
+}
+
 }  // namespace quodra

@@ -51,8 +51,12 @@ public:
     struct GpuCopy {
         virtual ~GpuCopy() = default;
     };
+    // A cache beside the pixels, so it may be set on a const texture.
     GpuCopy* Gpu() const { return m_gpu.get(); }
-    void SetGpu(std::unique_ptr<GpuCopy> gpu) { m_gpu = std::move(gpu); }
+    void SetGpu(std::unique_ptr<GpuCopy> gpu) const { m_gpu = std::move(gpu); }
+
+    // Writes the pixels as a PNG. False, with an error line naming the file, on failure.
+    bool SavePng(const std::filesystem::path& file) const;
 
 private:
     Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name);
@@ -63,7 +67,7 @@ private:
     std::vector<std::uint8_t> m_rgba;
     std::uint64_t m_version = 1;
     bool m_smooth = true;
-    std::unique_ptr<GpuCopy> m_gpu;
+    mutable std::unique_ptr<GpuCopy> m_gpu;
 };
 
 }  // namespace quodra

@@ -1,0 +1,226 @@
+#include "platform/render/RenderBackend.h"
+
+#include "platform/core/Log.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Texture.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace quodra {
+
+// The renderer, for as long as it exists. GPU copies hold this, not the backend: a
+// texture may outlive the renderer, and its copy must then not touch SDL.
+struct RenderBackend::Life {
+    SDL_Renderer* renderer = nullptr;
+};
+
+struct RenderBackend::Scratch {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    std::vector<std::uint8_t> pixels;
+};
+
+class RenderBackend::GpuTexture final : public Texture::GpuCopy {
+public:
+    explicit GpuTexture(std::shared_ptr<Life> life) : m_life(std::move(life)) {}
+    ~GpuTexture() override {
+        // Destroying the renderer already freed the texture.
+        if (m_texture && m_life->renderer) SDL_DestroyTexture(m_texture);
+    }
+
+    std::shared_ptr<Life> m_life;
+    SDL_Texture* m_texture = nullptr;
+    std::uint64_t m_version = 0;  // of the pixels last uploaded (or last failed)
+    bool m_failed = false;
+    bool m_smooth = false;
+};
+
+std::unique_ptr<RenderBackend> RenderBackend::ForWindow(SDL_Window* window, std::string* whyNot) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        if (whyNot) *whyNot = SDL_GetError();
+        return nullptr;
+    }
+    return std::unique_ptr<RenderBackend>(new RenderBackend(renderer, nullptr));
+}
+
+std::unique_ptr<RenderBackend> RenderBackend::Offscreen(int width, int height, std::string* whyNot) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        if (whyNot) *whyNot = SDL_GetError();
+        if (surface) SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<RenderBackend>(new RenderBackend(renderer, surface));
+}
+
+RenderBackend::RenderBackend(SDL_Renderer* renderer, SDL_Surface* surface)
+    : m_renderer(renderer),
+      m_surface(surface),
+      m_life(std::make_shared<Life>(Life{renderer})),
+      m_scratch(std::make_unique<Scratch>()) {
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+}
+
+RenderBackend::~RenderBackend() {
+    m_life->renderer = nullptr;
+    SDL_DestroyRenderer(m_renderer);
+    if (m_surface) SDL_FreeSurface(m_surface);
+}
+
+int RenderBackend::Width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    return std::max(1, w);
+}
+
+int RenderBackend::Height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    return std::max(1, h);
+}
+
+void RenderBackend::Resize(int width, int height) {
+    if (!m_surface) return;
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width == m_surface->w && height == m_surface->h) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        Log::Error("Cannot resize the offscreen frame to " + std::to_string(width) + "x" + std::to_string(height) +
+                   ": " + SDL_GetError());
+        if (surface) SDL_FreeSurface(surface);
+        return;
+    }
+    // The textures belonged to the old renderer: their copies see a new Life and redo.
+    m_life->renderer = nullptr;
+    SDL_DestroyRenderer(m_renderer);
+    SDL_FreeSurface(m_surface);
+    m_renderer = renderer;
+    m_surface = surface;
+    m_life = std::make_shared<Life>(Life{renderer});
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void RenderBackend::Clear(Color color) {
+    SDL_SetRenderDrawColor(m_renderer, Color::ToByte(color.r), Color::ToByte(color.g), Color::ToByte(color.b),
+                           Color::ToByte(color.a));
+    SDL_RenderClear(m_renderer);
+}
+
+void* RenderBackend::TextureFor(const Texture& texture) {
+    auto* copy = dynamic_cast<GpuTexture*>(texture.Gpu());
+    if (!copy || copy->m_life != m_life) {
+        texture.SetGpu(std::make_unique<GpuTexture>(m_life));
+        copy = static_cast<GpuTexture*>(texture.Gpu());
+    }
+    if (copy->m_version != texture.Version()) {
+        copy->m_version = texture.Version();
+        copy->m_failed = false;
+        // ARGB is what the software renderer's surface and most GPU renderers hold, so
+        // drawing needs no conversion; the copy converts once per change instead.
+        if (!copy->m_texture) {
+            copy->m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                                texture.Width(), texture.Height());
+            if (copy->m_texture) {
+                SDL_SetTextureBlendMode(copy->m_texture, SDL_BLENDMODE_BLEND);
+                copy->m_smooth = !texture.Smooth();  // forces the scale mode below
+            }
+        }
+        std::vector<std::uint8_t>& argb = m_scratch->pixels;
+        argb.resize(texture.Rgba().size());
+        const int pitch = texture.Width() * 4;
+        if (!copy->m_texture ||
+            SDL_ConvertPixels(texture.Width(), texture.Height(), SDL_PIXELFORMAT_RGBA32, texture.Rgba().data(), pitch,
+                              SDL_PIXELFORMAT_ARGB8888, argb.data(), pitch) != 0 ||
+            SDL_UpdateTexture(copy->m_texture, nullptr, argb.data(), pitch) != 0) {
+            Log::Error("Cannot copy the texture '" + texture.Name() + "' (" + std::to_string(texture.Width()) + "x" +
+                       std::to_string(texture.Height()) + ") to the renderer: " + SDL_GetError());
+            copy->m_failed = true;
+        }
+    }
+    if (copy->m_failed) return nullptr;
+    if (copy->m_smooth != texture.Smooth()) {
+        copy->m_smooth = texture.Smooth();
+        SDL_SetTextureScaleMode(copy->m_texture, copy->m_smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    return copy->m_texture;
+}
+
+void RenderBackend::Draw(const DrawList& list) {
+    m_drawCalls = 0;
+    const std::vector<DrawVertex>& vertices = list.Vertices();
+    const std::vector<int>& indices = list.Indices();
+    std::vector<SDL_Vertex>& converted = m_scratch->vertices;
+    converted.resize(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const DrawVertex& v = vertices[i];
+        converted[i] = {{v.position.x, v.position.y},
+                        {Color::ToByte(v.color.r), Color::ToByte(v.color.g), Color::ToByte(v.color.b),
+                         Color::ToByte(v.color.a)},
+                        {v.uv.x, v.uv.y}};
+    }
+    const int vertexCount = static_cast<int>(vertices.size());
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    for (const DrawCommand& command : list.Commands()) {
+        if (command.indexCount == 0) continue;
+        const std::size_t end = std::size_t{command.firstIndex} + command.indexCount;
+        // A command's own vertices, found from its indices, so SDL only walks those.
+        int low = vertexCount, high = -1;
+        bool valid = end <= indices.size();
+        for (std::size_t i = command.firstIndex; valid && i < end; ++i) {
+            const int index = indices[i];
+            valid = index >= 0 && index < vertexCount;
+            low = std::min(low, index);
+            high = std::max(high, index);
+        }
+        if (!valid) {
+            if (!m_reportedBadIndices)
+                Log::Error("Draw list: a command refers to vertices or indices it does not have; it is not drawn");
+            m_reportedBadIndices = true;
+            continue;
+        }
+        SDL_Texture* texture = nullptr;
+        if (command.texture) {
+            texture = static_cast<SDL_Texture*>(TextureFor(*command.texture));
+            if (!texture) continue;
+        }
+        if (command.clip) {
+            if (command.clip->width <= 0 || command.clip->height <= 0) continue;
+            const SDL_Rect rect{command.clip->x, command.clip->y, command.clip->width, command.clip->height};
+            SDL_RenderSetClipRect(m_renderer, &rect);
+        } else {
+            SDL_RenderSetClipRect(m_renderer, nullptr);
+        }
+        std::vector<int>& rebased = m_scratch->indices;
+        rebased.resize(command.indexCount);
+        for (std::size_t i = 0; i < command.indexCount; ++i) rebased[i] = indices[command.firstIndex + i] - low;
+        SDL_RenderGeometry(m_renderer, texture, converted.data() + low, high - low + 1, rebased.data(),
+                           static_cast<int>(rebased.size()));
+        ++m_drawCalls;
+    }
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+}
+
+void RenderBackend::Present() { SDL_RenderPresent(m_renderer); }
+
+std::shared_ptr<Texture> RenderBackend::ReadFrame() const {
+    const int width = Width();
+    const int height = Height();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0) {
+        Log::Error(std::string("Cannot read the frame back from the renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    return Texture::FromRgba(width, height, std::move(pixels), "frame");
+}
+
+}  // namespace quodra

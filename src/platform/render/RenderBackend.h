@@ -1,0 +1,75 @@
+// Draws the frame's DrawList with SDL's 2D renderer: accelerated with vsync on a window,
+// or the software renderer drawing into a memory surface for headless runs and tests.
+// Textures are copied to the renderer when first drawn and again after they change; each
+// keeps its smooth or nearest sampling, and blending is for straight alpha.
+#pragma once
+
+#include "platform/core/Color.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace quodra {
+
+class DrawList;
+class Texture;
+
+class RenderBackend {
+public:
+    // A renderer for the window: accelerated with vsync, else software. Null when SDL can
+    // make neither; whyNot (if given) then says why.
+    static std::unique_ptr<RenderBackend> ForWindow(SDL_Window* window, std::string* whyNot = nullptr);
+    // The software renderer drawing into a surface of width x height pixels (sizes below 1
+    // become 1). Needs no window or video driver. Null on failure, as above.
+    static std::unique_ptr<RenderBackend> Offscreen(int width, int height, std::string* whyNot = nullptr);
+
+    ~RenderBackend();
+    RenderBackend(const RenderBackend&) = delete;
+    RenderBackend& operator=(const RenderBackend&) = delete;
+
+    // Size of what is drawn on, pixels (at least 1 x 1).
+    int Width() const;
+    int Height() const;
+    bool IsOffscreen() const { return m_surface != nullptr; }
+    // Offscreen only: a new surface of this size (its content starts black). A window's
+    // renderer follows the window by itself.
+    void Resize(int width, int height);
+
+    void Clear(Color color);
+    // Draws every command in order. Commands whose texture cannot be copied to the
+    // renderer, or whose indices leave the vertex list, are skipped with one error line.
+    void Draw(const DrawList& list);
+    void Present();
+
+    // What has been drawn since the last Present (offscreen: what was last drawn), as a
+    // texture: (0, 0) is the bottom-left pixel. Null, with an error line, on failure.
+    std::shared_ptr<Texture> ReadFrame() const;
+
+    SDL_Renderer* Renderer() const { return m_renderer; }
+
+    // Draw calls issued by the last Draw.
+    int LastDrawCalls() const { return m_drawCalls; }
+
+private:
+    struct Life;
+    struct Scratch;
+    class GpuTexture;
+
+    RenderBackend(SDL_Renderer* renderer, SDL_Surface* surface);
+    void* TextureFor(const Texture& texture);  // SDL_Texture*, or null when it cannot be made
+
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Surface* m_surface = nullptr;  // offscreen target, owned
+    std::shared_ptr<Life> m_life;      // shared with the GPU copies, which may outlive us
+    std::unique_ptr<Scratch> m_scratch;
+    int m_drawCalls = 0;
+    bool m_reportedBadIndices = false;
+};
+
+}  // namespace quodra

@@ -1,0 +1,162 @@
+#include "platform/render/RenderBackend.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
+#include "support/TempDir.h"
+#include "support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quodra {
+namespace {
+
+void ExpectColor(const Texture& frame, int x, int y, Color expected, const char* what) {
+    const Color got = frame.GetPixel(x, y);
+    const float tolerance = 2.5f / 255.0f;
+    EXPECT_TRUE(std::abs(got.r - expected.r) <= tolerance && std::abs(got.g - expected.g) <= tolerance &&
+                std::abs(got.b - expected.b) <= tolerance)
+        << what << " at (" << x << ", " << y << "): got " << got.r * 255 << " " << got.g * 255 << " "
+        << got.b * 255 << ", expected " << expected.r * 255 << " " << expected.g * 255 << " " << expected.b * 255;
+}
+
+class RenderBackendTest : public ::testing::Test {
+protected:
+    RenderBackendTest() : backend(RenderBackend::Offscreen(320, 240)) { Screen::Set(320, 240, 96.0f); }
+    ~RenderBackendTest() override { Screen::Set(1920, 1080, 96.0f); }
+
+    testing::TestRuntime runtime;
+    std::unique_ptr<RenderBackend> backend;
+};
+
+TEST_F(RenderBackendTest, ATintedSpriteAppearsWhereTheCameraMapsItInTheTintsColour) {
+    ASSERT_TRUE(backend);
+    RenderSystem::Install(*runtime, backend.get());
+    const Color background{0, 0, 1, 1};
+    Camera* camera = GameObject::Create("Camera")->AddComponent<Camera>();
+    camera->SetOrthographicSize(60.0f);  // 2 pixels per world unit
+    camera->SetBackgroundColor(background);
+    camera->GetTransform().SetPosition({-10, 5, -10});
+
+    auto white = Texture::Create(10, 10, Color::White());
+    white->SetSmooth(false);
+    GameObject* object = GameObject::Create("Sprite");
+    object->GetTransform().SetPosition({20, 15, 0});
+    auto* sprite = object->AddComponent<SpriteRenderer>();
+    sprite->SetSprite(Sprite(white));
+    const Color tint{1, 0.5f, 0, 1};
+    sprite->SetColor(tint);
+    runtime.Step();
+
+    const Vector3 centre = camera->WorldToScreenPoint({20, 15, 0});
+    ASSERT_EQ(centre.x, 160 + 60);
+    ASSERT_EQ(centre.y, 120 + 20);
+    std::shared_ptr<Texture> frame = backend->ReadFrame();
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->Width(), 320);
+    // The sprite is 10 units, 20 pixels, wide around its centre.
+    ExpectColor(*frame, 220, 140, tint, "centre");
+    ExpectColor(*frame, 211, 131, tint, "inside the bottom-left corner");
+    ExpectColor(*frame, 228, 148, tint, "inside the top-right corner");
+    ExpectColor(*frame, 208, 140, background, "left of it");
+    ExpectColor(*frame, 220, 152, background, "above it");
+    ExpectColor(*frame, 10, 10, background, "far away");
+
+    // Half transparent: straight alpha over the background.
+    sprite->SetColor(tint.WithAlpha(0.5f));
+    runtime.Step();
+    frame = backend->ReadFrame();
+    ExpectColor(*frame, 220, 140, {0.5f, 0.25f, 0.5f, 1}, "blended");
+
+    // Changed pixels reach the renderer.
+    sprite->SetColor(Color::White());
+    white->SetPixel(0, 0, {0, 1, 0, 1});
+    runtime.Step();
+    frame = backend->ReadFrame();
+    ExpectColor(*frame, 211, 131, {0, 1, 0, 1}, "changed pixel");
+    ExpectColor(*frame, 220, 140, Color::White(), "unchanged pixel");
+}
+
+TEST_F(RenderBackendTest, AStrokeIntoTheMaskRevealsThePictureOnScreen) {
+    ASSERT_TRUE(backend);
+    RenderSystem::Install(*runtime, backend.get());
+    Camera* main = GameObject::Create("Camera")->AddComponent<Camera>();
+    main->SetOrthographicSize(120.0f);  // one pixel per unit
+    main->SetCullingMask(1u << 0);
+
+    // A 100x100 drawing surface at the origin; the stroke camera maps it onto the mask.
+    auto mask = RenderTexture::Create(100, 100);
+    Camera* strokes = GameObject::Create("StrokeCamera")->AddComponent<Camera>();
+    strokes->SetTargetTexture(mask);
+    strokes->SetOrthographicSize(50.0f);
+    strokes->SetCullingMask(1u << 8);
+    auto material = std::make_shared<Material>(MaterialKind::MaskReveal);
+    material->SetTexture(Material::kMainTex, Texture::Create(100, 100, Color::White()));
+    material->SetTexture(Material::kRevealTex, Texture::Create(100, 100, {1, 0, 0, 1}));
+    material->SetTexture(Material::kMaskTex, mask);
+    GameObject::Create("Surface")->AddComponent<MeshRenderer>()->SetMaterial(material);
+
+    GameObject* stroke = GameObject::Create("Stroke");
+    stroke->SetLayer(8);
+    auto* line = stroke->AddComponent<LineRenderer>();
+    line->SetWidth(10.0f);
+    line->SetPositions({{-30, 20, -1}, {30, 20, -1}});
+    runtime.Step();
+    std::shared_ptr<Texture> frame = backend->ReadFrame();
+    ExpectColor(*frame, 160, 140, {1, 0, 0, 1}, "under the stroke");
+    ExpectColor(*frame, 160, 100, Color::White(), "beside it");
+
+    // The stroke goes; what it painted stays revealed as the next one is drawn.
+    DestroyImmediate(stroke);
+    GameObject* next = GameObject::Create("Stroke");
+    next->SetLayer(8);
+    auto* second = next->AddComponent<LineRenderer>();
+    second->SetWidth(10.0f);
+    second->SetPositions({{-30, -20, -1}, {30, -20, -1}});
+    runtime.Step();
+    frame = backend->ReadFrame();
+    ExpectColor(*frame, 160, 140, {1, 0, 0, 1}, "first stroke");
+    ExpectColor(*frame, 160, 100, {1, 0, 0, 1}, "second stroke");
+    ExpectColor(*frame, 160, 120, Color::White(), "between them");
+}
+
+TEST_F(RenderBackendTest, AFrameSavesAsAPngThatLoadsBack) {
+    ASSERT_TRUE(backend);
+    backend->Clear({1, 0, 0, 1});
+    testing::TempDir dir;
+    const auto file = dir.Path() / "frame.png";
+    ASSERT_TRUE(backend->ReadFrame()->SavePng(file));
+    auto loaded = Texture::Load(file);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Width(), 320);
+    EXPECT_EQ(loaded->Height(), 240);
+    EXPECT_EQ(loaded->GetPixel(5, 5), (Color{1, 0, 0, 1}));
+}
+
+TEST_F(RenderBackendTest, BadDrawListsAreSkippedNotRead) {
+    ASSERT_TRUE(backend);
+    backend->Clear(Color::Black());
+    DrawList list;
+    const DrawVertex vertices[3] = {{{0, 0}, Color::White(), {}}, {{50, 0}, Color::White(), {}},
+                                    {{0, 50}, Color::White(), {}}};
+    const int indices[3] = {0, 1, 7};
+    list.AddTriangles(nullptr, vertices, indices);
+    LogCapture log;
+    backend->Draw(list);
+    backend->Draw(list);
+    EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+    EXPECT_EQ(backend->ReadFrame()->GetPixel(5, 235), Color::Black());
+}
+
+}  // namespace
+}  // namespace quodra
