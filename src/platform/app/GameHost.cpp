@@ -2,11 +2,14 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/app/ObjectLookup.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/PointerInput.h"
+#include "platform/ui/UiSystem.h"
 
 #include <SDL.h>
 
@@ -116,11 +119,23 @@ int GameHost::Run(Runtime& runtime, const std::string& firstScene) {
     if (!m_platform->backend) return 1;
     RenderSystem& renderSystem = RenderSystem::Install(runtime, m_platform->backend.get());
     m_platform->input = &InputSystem::Install(runtime);
+    m_platform->input->SetObjectLocator(
+        [&runtime](const std::string& name) { return ObjectLookup::ScreenPosition(runtime, name); });
     UpdateScreen();
-    if (!runtime.LoadScene(firstScene)) {
-        renderSystem.SetBackend(nullptr);
-        return 1;
-    }
+    // The UI draws over the world and takes the pointer after the input system has read it.
+    UiSystem ui(runtime, PointerInput::Read);
+    const int uiOverlay = renderSystem.AddOverlay(100, [&ui](DrawList& list) { ui.Draw(list); });
+    const int status = runtime.LoadScene(firstScene) ? RunFrames(runtime) : 1;
+    // The runtime may outlive this run; its systems must not keep what this run owns.
+    renderSystem.RemoveOverlay(uiOverlay);
+    renderSystem.SetBackend(nullptr);
+    m_platform->input->SetObjectLocator({});
+    m_platform->input = nullptr;
+    if (status == 0 && m_options.screenshot && !SaveScreenshot()) return 1;
+    return status;
+}
+
+int GameHost::RunFrames(Runtime& runtime) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 previous = SDL_GetPerformanceCounter();
     long frames = 0;
@@ -142,9 +157,6 @@ int GameHost::Run(Runtime& runtime, const std::string& firstScene) {
         if (m_options.frames && frames >= *m_options.frames) break;
         if (!m_options.fixedDeltaTime) WaitForNextFrame(runtime.TargetFrameRate(), frameStart);
     }
-    // The runtime may outlive this run; its render system must not keep our backend.
-    if (RenderSystem* system = RenderSystem::Find(runtime)) system->SetBackend(nullptr);
-    if (m_options.screenshot && !SaveScreenshot()) return 1;
     return 0;
 }
 

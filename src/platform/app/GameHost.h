@@ -32,6 +32,7 @@ public:
 private:
     struct Platform;
 
+    int RunFrames(Runtime& runtime);
     bool PumpEvents();  // false once the window has been closed
     void UpdateScreen();
     void Present();

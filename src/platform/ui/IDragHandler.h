@@ -1,0 +1,16 @@
+// Implemented by a UI component that reacts when a dragging pointer moves, once a frame.
+// The event system finds the nearest object at or above the hit element that has such a
+// component and calls every one of them on that object.
+#pragma once
+
+#include "platform/ui/PointerEventData.h"
+
+namespace quodra {
+
+class IDragHandler {
+public:
+    virtual ~IDragHandler() = default;
+    virtual void OnDrag(const PointerEventData& event) = 0;
+};
+
+}  // namespace quodra

@@ -1,0 +1,183 @@
+#include "platform/ui/Text.h"
+
+#include "UiTestSupport.h"
+#include "platform/core/Log.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/TextRasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace quodra {
+namespace {
+
+using testing::Quad;
+using testing::ScreenScope;
+using testing::UiWorld;
+
+// A label in a 600 x 100 rect centred at (960, 540).
+Text* Label(UiWorld& world, const std::string& text, Vector2 size = {600, 100}) {
+    GameObject* object = world.Element("Label", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, size);
+    Text* label = object->AddComponent<Text>();
+    label->SetFont("ComicNeue-Regular.otf");
+    label->SetFontSize(40);
+    label->SetText(text);
+    return label;
+}
+
+TEST(TextTest, RasterisedOnlyWhenWhatItShowsChanges) {
+    UiWorld world;
+    Text* label = Label(world, "Hello");
+    DrawList list;
+    for (int frame = 0; frame < 5; ++frame) {
+        list.Clear();
+        world.ui.Draw(list);
+    }
+    EXPECT_EQ(label->RasterisationCount(), 1);
+    ASSERT_EQ(testing::Quads(list).size(), 1u);
+    const Texture* first = list.Commands()[0].texture;
+    ASSERT_NE(first, nullptr);
+    // White glyphs: the colour comes from the vertices.
+    const auto& rgba = first->Rgba();
+    EXPECT_TRUE(std::any_of(rgba.begin(), rgba.end(), [](std::uint8_t b) { return b != 255 && b != 0; }));
+
+    // Colour, gradient and placement only change vertices.
+    label->SetColor({1.0f, 0.5f, 0.5f, 0.5f});
+    label->SetGradient(TextGradient::Vertical({1, 1, 0, 1}, {0, 0, 1, 1}));
+    label->GetTransform().SetLocalRotation(20.0f);
+    RectTransform::Of(label->GetGameObject()).SetAnchoredPosition({100.0f, 0.0f});
+    auto quads = world.Draw();
+    EXPECT_EQ(label->RasterisationCount(), 1);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].colors[0], (Color{1.0f, 0.5f, 0.0f, 0.5f}));
+    EXPECT_EQ(quads[0].colors[1], (Color{1.0f, 0.5f, 0.0f, 0.5f}));
+    EXPECT_EQ(quads[0].colors[2], (Color{0.0f, 0.0f, 0.5f, 0.5f}));
+    EXPECT_EQ(quads[0].colors[3], (Color{0.0f, 0.0f, 0.5f, 0.5f}));
+
+    label->SetText("Hello");  // the same text
+    world.Draw();
+    EXPECT_EQ(label->RasterisationCount(), 1);
+    label->SetText("World");
+    world.Draw();
+    world.Draw();
+    EXPECT_EQ(label->RasterisationCount(), 2);
+
+    // An outline draws under the glyphs in its own colour, faded with the label.
+    label->SetOutline(3.0f, {1, 0, 0, 1});
+    quads = world.Draw();
+    EXPECT_EQ(label->RasterisationCount(), 3);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(quads[0].colors[0], (Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(quads[1].colors[0], (Color{1.0f, 0.5f, 0.0f, 0.5f}));
+
+    label->SetFontSize(50);
+    world.Draw();
+    EXPECT_EQ(label->RasterisationCount(), 4);
+
+    // A smaller window renders smaller glyphs, for the same canvas size.
+    list.Clear();
+    world.ui.Draw(list);
+    const int fullHeight = list.Commands().back().texture->Height();
+    ScreenScope half(960, 540);
+    list.Clear();
+    world.ui.Draw(list);
+    EXPECT_EQ(label->RasterisationCount(), 5);
+    EXPECT_NEAR(list.Commands().back().texture->Height(), fullHeight / 2.0, 3.0);
+}
+
+struct AlignCase {
+    const char* name;
+    UiAlignment alignment;
+    int corner;     // the quad corner that sits on the rect's same corner, or -1 for the centre
+    Vector2 point;  // screen pixels
+};
+
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.name; }
+
+class TextAlignTest : public ::testing::TestWithParam<AlignCase> {};
+
+TEST_P(TextAlignTest, TheTextBlockSitsInTheRectByItsAlignment) {
+    const AlignCase& c = GetParam();
+    UiWorld world;
+    Text* label = Label(world, "Hello");  // rect x 660-1260, y 490-590 from the top
+    label->SetAlignment(c.alignment);
+    const auto quads = world.Draw();
+    ASSERT_EQ(quads.size(), 1u);
+    const Quad& q = quads[0];
+    const Vector2 at =
+        c.corner >= 0 ? q.corners[static_cast<std::size_t>(c.corner)] : (q.corners[0] + q.corners[2]) * 0.5f;
+    EXPECT_NEAR(at.x, c.point.x, 0.51f);
+    EXPECT_NEAR(at.y, c.point.y, 0.51f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, TextAlignTest,
+                         ::testing::Values(AlignCase{"UpperLeft", UiAlignment::UpperLeft, 0, {660, 490}},
+                                           AlignCase{"LowerRight", UiAlignment::LowerRight, 2, {1260, 590}},
+                                           AlignCase{"MiddleCenter", UiAlignment::MiddleCenter, -1, {960, 540}}),
+                         [](const ::testing::TestParamInfo<AlignCase>& info) { return std::string(info.param.name); });
+
+TEST(TextTest, BestFitShrinksLongTextIntoItsRect) {
+    UiWorld world;
+    Text* label = Label(world, "The quick brown fox jumps over the lazy dog again and again", {300, 60});
+    label->SetBestFit(true, 8, 80);
+    auto quads = world.Draw();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_LT(label->UsedFontSize(), 40);
+    EXPECT_GE(label->UsedFontSize(), 8);
+    EXPECT_LE(quads[0].corners[1].x - quads[0].corners[0].x, 300.0f);
+    EXPECT_LE(quads[0].corners[3].y - quads[0].corners[0].y, 60.0f);
+
+    label->SetText("Hi");
+    RectTransform::Of(label->GetGameObject()).SetSizeDelta({300, 120});
+    world.Draw();
+    EXPECT_EQ(label->UsedFontSize(), 80);
+}
+
+TEST(TextTest, GlyphsTheFontLacksComeFromTheFallbackOnTheSameLine) {
+    testing::TestRuntime runtime;  // points the font folder at the build's assets
+    Font* comic = FontLibrary::Get("ComicNeue-Regular.otf");
+    Font* dejavu = FontLibrary::Get(FontLibrary::FallbackFor("ComicNeue-Regular.otf"));
+    ASSERT_NE(comic, nullptr);
+    ASSERT_NE(dejavu, nullptr);
+    ASSERT_FALSE(comic->HasGlyph(U'Ж'));
+    comic->Use(30, 0);
+    dejavu->Use(30, 0);
+    const int a = comic->Measure("A");
+    const int zhe = dejavu->Measure("Ж");
+
+    TextRasterizer::Request request;
+    request.font = comic;
+    request.fallback = dejavu;
+    request.pixelSize = 30;
+    request.text = "AЖ";
+    EXPECT_EQ(TextRasterizer::Measure(request).width, a + zhe);
+    const TextRasterizer::Result result = TextRasterizer::Rasterise(request);
+    ASSERT_NE(result.fill, nullptr);
+    EXPECT_EQ(result.block.width, a + zhe);
+    // Two lines, the second wider; invalid UTF-8 shows as a replacement mark, not a crash.
+    request.text = "A\nЖЖ\xff";
+    const TextRasterizer::Size twoLines = TextRasterizer::Measure(request);
+    EXPECT_GT(twoLines.width, 2 * zhe);
+    EXPECT_EQ(twoLines.height, comic->LineSkip() + comic->Height());
+}
+
+TEST(TextTest, AMissingFontLogsOneErrorNamingItAndDrawsNothing) {
+    UiWorld world;
+    Text* label = Label(world, "Hello");
+    label->SetFont("NoSuchFont-Regular.ttf");
+    Text* other = Label(world, "Again");
+    other->SetFont("NoSuchFont-Regular.ttf");
+    LogCapture log;
+    EXPECT_TRUE(world.Draw().empty());
+    EXPECT_TRUE(world.Draw().empty());
+    const auto errors = log.Messages(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find((FontLibrary::Folder() / "NoSuchFont-Regular.ttf").string()), std::string::npos);
+    EXPECT_EQ(label->RasterisationCount(), 0);
+}
+
+}  // namespace
+}  // namespace quodra
