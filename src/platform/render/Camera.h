@@ -10,7 +10,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
-#include "platform/render/Affine2.h"
+#include "platform/core/Affine2.h"
 
 #include <cstdint>
 #include <memory>

@@ -14,7 +14,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/core/Runtime.h"
-#include "platform/render/Affine2.h"
+#include "platform/core/Affine2.h"
 #include "platform/render/DrawList.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
-#include "platform/render/Affine2.h"
+#include "platform/core/Affine2.h"
 
 namespace quodra {
 

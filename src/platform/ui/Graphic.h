@@ -6,7 +6,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
-#include "platform/ui/Affine2D.h"
+#include "platform/core/Affine2.h"
 #include "platform/ui/UiRect.h"
 
 #include <array>
@@ -30,7 +30,7 @@ public:
 
     // Where and how the element is drawn this frame.
     struct DrawArgs {
-        Affine2D toScreen;      // element space (canvas units, origin at the pivot) to screen pixels
+        Affine2 toScreen;      // element space (canvas units, origin at the pivot) to screen pixels
         UiRect rect;            // the element's rect in element space
         float alpha = 1.0f;     // from the canvas groups above
         float canvasScale = 1;  // screen pixels per canvas unit

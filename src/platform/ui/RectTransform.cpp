@@ -66,7 +66,7 @@ LayoutValues ValuesOf(const GameObject& object, const RectTransform* rt) {
 struct Node {
     UiRect rect;
     Vector2 pivotPoint;
-    Affine2D toCanvas;
+    Affine2 toCanvas;
 };
 
 Node NodeOf(const GameObject& object, const GameObject& uiRoot) {
@@ -75,13 +75,13 @@ Node NodeOf(const GameObject& object, const GameObject& uiRoot) {
     if (&object == &uiRoot) {
         const UiRect rect = RootRectOf(object);
         const Vector2 pivotPoint = rect.PointAt(values.pivot);
-        return {rect, pivotPoint, Affine2D::Translation(pivotPoint)};
+        return {rect, pivotPoint, Affine2::Translation(pivotPoint)};
     }
     const Node parent = NodeOf(object.GetTransform().Parent()->GetGameObject(), uiRoot);
     const Placement placement = Place(values, parent.rect);
     const Transform& t = object.GetTransform();
-    const Affine2D local = Affine2D::Translation(placement.pivotPoint - parent.pivotPoint) *
-                           Affine2D::Rotation(t.LocalRotation()) * Affine2D::Scale(t.LocalScale().XY());
+    const Affine2 local = Affine2::Translation(placement.pivotPoint - parent.pivotPoint) *
+                           Affine2::Rotation(t.LocalRotation()) * Affine2::Scale(t.LocalScale().XY());
     return {placement.rect, placement.pivotPoint, parent.toCanvas * local};
 }
 
@@ -187,13 +187,13 @@ Vector2 RectTransform::PivotPointIn(const UiRect& parentRect) const {
 }
 
 std::array<Vector2, 4> RectTransform::CanvasCorners() const {
-    const Affine2D toCanvas = LocalToCanvas();
+    const Affine2 toCanvas = LocalToCanvas();
     const UiRect r = Rect();
     return {toCanvas.Apply(r.Min()), toCanvas.Apply({r.x, r.y + r.height}), toCanvas.Apply(r.Max()),
             toCanvas.Apply({r.x + r.width, r.y})};
 }
 
-Affine2D RectTransform::LocalToCanvas() const { return NodeOf(GetGameObject(), UiRoot()).toCanvas; }
+Affine2 RectTransform::LocalToCanvas() const { return NodeOf(GetGameObject(), UiRoot()).toCanvas; }
 
 void RectTransform::SetDisplayScale(float scale) {
     if (!(scale >= 0.0f) || !std::isfinite(scale)) {

@@ -19,7 +19,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Vector.h"
-#include "platform/ui/Affine2D.h"
+#include "platform/core/Affine2.h"
 #include "platform/ui/UiRect.h"
 
 #include <array>
@@ -84,7 +84,7 @@ public:
     // top-left, top-right, bottom-right.
     std::array<Vector2, 4> CanvasCorners() const;
     // From this element's space (origin at its pivot) to canvas space.
-    Affine2D LocalToCanvas() const;
+    Affine2 LocalToCanvas() const;
 
     // A scale about the pivot applied only when drawing, on top of the Transform's. Press
     // feedback uses it so that it never fights a tween of the Transform's scale.

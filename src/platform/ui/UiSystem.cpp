@@ -33,8 +33,8 @@ struct Element {
     UiRect canvasRect;
     Vector2 pivotPoint;
     UiRect localRect;
-    Affine2D drawToScreen;
-    Affine2D hitToScreen;
+    Affine2 drawToScreen;
+    Affine2 hitToScreen;
     CanvasGroup::State group;
     std::optional<ClipRect> clip;
     float scale = 1.0f;
@@ -49,7 +49,7 @@ bool HasEnabled(const GameObject& object) {
 
 bool IsEmpty(const std::optional<ClipRect>& clip) { return clip && (clip->width <= 0 || clip->height <= 0); }
 
-ClipRect Bounds(const Affine2D& toScreen, const UiRect& r) {
+ClipRect Bounds(const Affine2& toScreen, const UiRect& r) {
     const Vector2 corners[4] = {toScreen.Apply(r.Min()), toScreen.Apply({r.x, r.y + r.height}), toScreen.Apply(r.Max()),
                                 toScreen.Apply({r.x + r.width, r.y})};
     float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
@@ -96,10 +96,10 @@ void WalkTree(const Element& e, Visit& visit) {
         c.localRect = {c.canvasRect.x - c.pivotPoint.x, c.canvasRect.y - c.pivotPoint.y, c.canvasRect.width,
                        c.canvasRect.height};
         const Transform& t = child.GetTransform();
-        const Affine2D local = Affine2D::Translation(c.pivotPoint - e.pivotPoint) *
-                               Affine2D::Rotation(t.LocalRotation()) * Affine2D::Scale(t.LocalScale().XY());
+        const Affine2 local = Affine2::Translation(c.pivotPoint - e.pivotPoint) *
+                               Affine2::Rotation(t.LocalRotation()) * Affine2::Scale(t.LocalScale().XY());
         c.hitToScreen = e.hitToScreen * local;
-        c.drawToScreen = e.drawToScreen * local * Affine2D::Scale({rt.DisplayScale(), rt.DisplayScale()});
+        c.drawToScreen = e.drawToScreen * local * Affine2::Scale({rt.DisplayScale(), rt.DisplayScale()});
         c.group = e.group;
         for (const CanvasGroup* g : child.GetComponents<CanvasGroup>()) c.group = c.group.With(*g);
         c.clip = e.clip;
@@ -119,8 +119,8 @@ void WalkCanvas(Canvas& canvas, Visit& visit) {
     e.pivotPoint = e.canvasRect.PointAt(RectTransform::Of(root).Pivot());
     e.localRect = {-e.pivotPoint.x, -e.pivotPoint.y, e.canvasRect.width, e.canvasRect.height};
     // Canvas units (y up) to the draw list's pixels (y down from the top).
-    const Affine2D canvasToScreen{e.scale, 0.0f, 0.0f, -e.scale, 0.0f, static_cast<float>(Screen::Height())};
-    e.hitToScreen = canvasToScreen * Affine2D::Translation(e.pivotPoint);
+    const Affine2 canvasToScreen{e.scale, 0.0f, 0.0f, -e.scale, 0.0f, static_cast<float>(Screen::Height())};
+    e.hitToScreen = canvasToScreen * Affine2::Translation(e.pivotPoint);
     e.drawToScreen = e.hitToScreen;
     e.group = CanvasGroup::StateOf(root);
     ApplyMask(e);
@@ -217,7 +217,7 @@ UiSystem::Hit UiSystem::Raycast(Vector2 screenPosition) {
         }
         for (const Graphic* graphic : e.object->GetComponents<Graphic>()) {
             if (!graphic->Enabled() || !graphic->RaycastTarget()) continue;
-            const std::optional<Affine2D> toLocal = e.hitToScreen.Inverse();
+            const std::optional<Affine2> toLocal = e.hitToScreen.Inverse();
             if (toLocal && e.localRect.Contains(toLocal->Apply(point))) {
                 // Later elements draw over earlier ones: the last hit is the topmost.
                 best = {e.object, e.group.interactable};

@@ -1,5 +1,6 @@
 // A 2D affine map (scale, rotation, translation; x' = a x + c y + tx, y' = b x + d y + ty).
-// The renderers use it to take local points to world units and on to pixels in one step.
+// Renderers and the UI use it to take local points to world or canvas units and on to
+// pixels in one step.
 #pragma once
 
 #include "platform/core/Transform.h"
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace quodra {
 
@@ -28,9 +30,23 @@ struct Affine2 {
     // How much lengths grow, on average over the two axes (exact for uniform scale).
     float MeanScale() const { return 0.5f * (std::hypot(a, b) + std::hypot(c, d)); }
 
+    // Nothing when the map squashes everything onto a line or a point (a zero scale).
+    std::optional<Affine2> Inverse() const {
+        const float det = a * d - b * c;
+        if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return std::nullopt;
+        const float inv = 1.0f / det;
+        const float ia = d * inv;
+        const float ib = -b * inv;
+        const float ic = -c * inv;
+        const float id = a * inv;
+        return Affine2{ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+    }
+
     static constexpr Affine2 Identity() { return {}; }
     static constexpr Affine2 Translation(Vector2 t) { return {1, 0, 0, 1, t.x, t.y}; }
     static constexpr Affine2 Scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
+    static constexpr Affine2 Scale(Vector2 factors) { return Scale(factors.x, factors.y); }
+    // Counter-clockwise in a y-up space.
     static Affine2 Rotation(float degrees) {
         if (degrees == 0.0f) return {};
         const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
