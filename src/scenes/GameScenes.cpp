@@ -4,6 +4,10 @@
 #include "frame/StateManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 #include <string>
 
@@ -17,6 +21,26 @@ void BuildStartup() {
 
     GameObject* game = GameObject::Create("GameManager");
     game->AddComponent<GameManager>();
+
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->AddComponent<Camera>()->SetBackgroundColor(Color::FromBytes(0xFF, 0xF1, 0xD6));
+
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    RectTransform::Of(*canvas);
+
+    GameObject* title = GameObject::Create("Title", &canvas->GetTransform());
+    RectTransform& rect = RectTransform::Of(*title);
+    rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect.SetSizeDelta({0.0f, 0.0f});
+    auto* label = title->AddComponent<Text>();
+    label->SetFont("ComicNeue-Bold.otf");
+    label->SetFontSize(220);
+    label->SetAlignment(UiAlignment::MiddleCenter);
+    label->SetColor(Color::White());  // the gradient tints it
+    label->SetOutline(10.0f, Color::FromBytes(0x5A, 0x2D, 0x82));
+    label->SetGradient(TextGradient::Vertical(Color::FromBytes(0xFF, 0xD2, 0x3F), Color::FromBytes(0xFF, 0x6B, 0x3D)));
+    label->SetText("Quodra");
 }
 
 }  // namespace quodra::scenes

@@ -1,4 +1,5 @@
 // Runs the real game binary, as a player or CI would.
+#include "platform/render/Texture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,15 @@ TEST(GameBinaryTest, ScreenshotFlagWritesTheLastFrameAsAPng) {
     };
     EXPECT_EQ(be32(16), 320u);
     EXPECT_EQ(be32(20), 200u);
+
+    // It shows the first scene: its background in a corner, its title across the middle.
+    const std::shared_ptr<Texture> frame = Texture::Load(shot);
+    ASSERT_NE(frame, nullptr);
+    const Color corner = frame->GetPixel(2, 2);
+    int differing = 0;
+    for (int x = 0; x < 320; ++x) differing += frame->GetPixel(x, 100) == corner ? 0 : 1;
+    EXPECT_GT(corner.r, 0.9f);
+    EXPECT_GT(differing, 40);
 }
 
 TEST(GameBinaryTest, BadFlagsExitWithStatusTwoAndAClearMessage) {
