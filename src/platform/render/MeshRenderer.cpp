@@ -25,18 +25,7 @@ void MeshRenderer::Draw(RenderContext& context) {
 
     const Vector2 min{-m_pivot.x * size.x, -m_pivot.y * size.y};
     const Vector2 max = min + size;
-    const Affine2& m = context.localToScreen;
-    const std::array<Vector2, 4> corners = {m.Apply({min.x, max.y}), m.Apply({max.x, max.y}), m.Apply({max.x, min.y}),
-                                            m.Apply({min.x, min.y})};
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vector2& c : corners) {
-        x0 = std::min(x0, c.x);
-        x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y);
-        y1 = std::max(y1, c.y);
-    }
-    if (!context.Visible(x0, y0, x1, y1)) return;
-    context.list.AddQuad(texture.get(), corners, {Vector2{0, 0}, {1, 0}, {1, 1}, {0, 1}}, GetColor());
+    context.AddRect(texture.get(), min, max, {Vector2{0, 0}, {1, 0}, {1, 1}, {0, 1}}, GetColor());
 }
 
 }  // namespace quodra

@@ -8,9 +8,12 @@
 #include "platform/core/Component.h"
 #include "platform/core/Affine2.h"
 
+#include <array>
+
 namespace quodra {
 
 class DrawList;
+class Texture;
 
 // Where a renderer's drawing lands this frame.
 struct RenderContext {
@@ -24,6 +27,10 @@ struct RenderContext {
     bool Visible(float minX, float minY, float maxX, float maxY) const {
         return maxX >= 0.0f && maxY >= 0.0f && minX <= screenWidth && minY <= screenHeight;
     }
+
+    // Appends the local-space rectangle min..max (y up) as one quad, unless it lies off
+    // the screen. uvs go top-left, top-right, bottom-right, bottom-left.
+    void AddRect(const Texture* texture, Vector2 min, Vector2 max, const std::array<Vector2, 4>& uvs, Color color);
 };
 
 class Renderer : public Component {
