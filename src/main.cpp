@@ -8,6 +8,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "scenes/GameScenes.h"
 
 #include <cstdio>
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     }
     if (options.logFile) Log::OpenFile(*options.logFile);
     AppPaths::Configure(options.dataDir);
+    PlayerPrefs::Install(PreferenceStore::Open(AppPaths::DataDir() / "prefs.sqlite"));
     Resources::SetRoot(AppPaths::ExecutableDir() / ".." / "assets" / "resources");
 
     std::optional<InputScript> script;

@@ -2,6 +2,7 @@
 
 #include "frame/StateManager.h"
 #include "platform/core/Application.h"
+#include "storage/SaveManager.h"
 
 namespace quodra {
 
@@ -15,6 +16,11 @@ void BaseGameManager::Start() {
 }
 
 void BaseGameManager::OnStateChanged(const std::string&) {}
+
+void BaseGameManager::CompleteLevel(bool hasWon) {
+    if (!hasWon) return;
+    if (SaveManager* save = SaveManager::Instance()) save->GoToNextLevel();
+}
 
 void BaseGameManager::OnDestroy() {
     // The state manager may outlive this object; it must not call into freed memory.

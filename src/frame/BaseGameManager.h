@@ -14,6 +14,8 @@ public:
 
     // Called on every state change; does nothing here.
     virtual void OnStateChanged(const std::string& stateId);
+    // A won level raises the save manager's level by one (when there is a save manager).
+    virtual void CompleteLevel(bool hasWon);
 
 protected:
     void Start() override;

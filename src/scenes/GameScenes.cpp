@@ -8,6 +8,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "startup/AppLifecycle.h"
+#include "startup/LaunchTracker.h"
+#include "storage/SaveManager.h"
 
 #include <string>
 
@@ -18,6 +21,9 @@ void RegisterAll(Runtime& runtime) { runtime.RegisterScene(std::string(kStartup)
 void BuildStartup() {
     GameObject* services = GameObject::Create("Services");
     services->AddComponent<StateManager>()->m_persistAcrossScene = true;
+    services->AddComponent<SaveManager>()->m_persistAcrossScene = true;
+    services->AddComponent<LaunchTracker>();
+    GameObject::Create("AppLifecycle")->AddComponent<AppLifecycle>();
 
     GameObject* game = GameObject::Create("GameManager");
     game->AddComponent<GameManager>();

@@ -15,8 +15,8 @@ inline constexpr std::string_view kStartup = "Startup";
 
 void RegisterAll(Runtime& runtime);
 
-// The startup scene's services: the state manager (kept across scene loads) and the
-// game manager, which enters the first state.
+// The startup scene: the state and save managers (kept across scene loads), the launch
+// tracking, the game manager, which enters the first state, and the title screen.
 void BuildStartup();
 
 }  // namespace scenes

@@ -1,4 +1,5 @@
 // Runs the real game binary, as a player or CI would.
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Texture.h"
 #include "support/TempDir.h"
 
@@ -75,6 +76,27 @@ TEST(GameBinaryTest, ScreenshotFlagWritesTheLastFrameAsAPng) {
     for (int x = 0; x < 320; ++x) differing += frame->GetPixel(x, 100) == corner ? 0 : 1;
     EXPECT_GT(corner.r, 0.9f);
     EXPECT_GT(differing, 40);
+}
+
+TEST(GameBinaryTest, TwoRunsOnOneDataFolderCountOneLaunchDayAndInstallOnce) {
+    testing::TempDir dir;
+    const std::string args = "--headless --frames 10 --data-dir '" + dir.Path().string() + "'";
+    const auto prefs = dir.Path() / "prefs.sqlite";
+    const RunResult first = RunGame(args);
+    ASSERT_EQ(first.status, 0) << first.output;
+    const auto installDate = PreferenceStore::Open(prefs)->Get("app.install.date");
+    const auto lastLaunch = PreferenceStore::Open(prefs)->Get("app.launch.last.date");
+    ASSERT_TRUE(installDate && lastLaunch) << first.output;
+
+    const RunResult second = RunGame(args);
+    ASSERT_EQ(second.status, 0) << second.output;
+    const std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(prefs);
+    EXPECT_EQ(store->Get("app.launch.days"), PreferenceStore::Value(1));
+    EXPECT_EQ(store->Get("app.install.date"), installDate);
+    EXPECT_EQ(store->Get("app.launch.last.date"), lastLaunch);
+    const std::string version = store->GetString("app.install.version");
+    EXPECT_FALSE(version.empty());
+    EXPECT_NE(second.output.find("[KP] Installed version: " + version + "\n"), std::string::npos) << second.output;
 }
 
 TEST(GameBinaryTest, BadFlagsExitWithStatusTwoAndAClearMessage) {

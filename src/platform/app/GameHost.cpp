@@ -2,8 +2,10 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/app/AppEvents.h"
 #include "platform/app/ObjectLookup.h"
 #include "platform/input/InputSystem.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
@@ -30,6 +32,19 @@ bool HasDisplay() {
 #else
     return true;
 #endif
+}
+
+// Going to the background (phones, tablets) or being minimised (desktops) pauses the app.
+void HandleLifecycle(const SDL_Event& event) {
+    const bool minimised = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED;
+    const bool restored = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED;
+    if (event.type == SDL_APP_WILLENTERBACKGROUND || minimised) {
+        AppEvents::NotifyPaused();
+        // A phone may end a backgrounded app without another word.
+        PlayerPrefs::Save();
+    } else if (event.type == SDL_APP_DIDENTERFOREGROUND || restored) {
+        AppEvents::NotifyResumed();
+    }
 }
 
 }  // namespace
@@ -131,6 +146,8 @@ int GameHost::Run(Runtime& runtime, const std::string& firstScene) {
     renderSystem.SetBackend(nullptr);
     m_platform->input->SetObjectLocator({});
     m_platform->input = nullptr;
+    // Values set without a save of their own survive a normal quit.
+    PlayerPrefs::Save();
     if (status == 0 && m_options.screenshot && !SaveScreenshot()) return 1;
     return status;
 }
@@ -166,6 +183,7 @@ bool GameHost::PumpEvents() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) open = false;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen();
+        HandleLifecycle(event);
         if (m_platform->input) m_platform->input->HandleEvent(event);
     }
     return open;

@@ -1,0 +1,207 @@
+#include "platform/prefs/PreferenceStore.h"
+
+#include "platform/core/Log.h"
+#include "platform/prefs/Database.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <system_error>
+#include <utility>
+
+namespace quodra {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Files SQLite keeps beside a database; they belong to it and move with it.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
+    fs::path result = file;
+    result += suffix;
+    return result;
+}
+
+bool Taken(const fs::path& path) {
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(path, ignored));
+}
+
+std::string LocalStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+#if defined(_WIN32)
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return std::string(text, length);
+}
+
+// "<file>.damaged-<local time>", with "-2", "-3"... when a store was already moved
+// aside in the same second.
+fs::path FreeAsideName(const fs::path& file) {
+    const std::string base = file.string() + ".damaged-" + LocalStamp();
+    for (int counter = 1;; ++counter) {
+        const fs::path candidate = counter == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(counter));
+        bool free = !Taken(candidate);
+        for (const char* companion : kCompanions) free = free && !Taken(WithSuffix(candidate, companion));
+        if (free) return candidate;
+    }
+}
+
+// Renames the store and its companions, keeping their pairing (a moved store still opens
+// with its own log). A companion left behind would be read into the fresh store, so
+// failing to move one fails the whole move.
+bool MoveAside(const fs::path& file, const fs::path& aside, std::string& error) {
+    std::error_code failure;
+    fs::rename(file, aside, failure);
+    if (failure) {
+        error = failure.message();
+        return false;
+    }
+    for (const char* companion : kCompanions) {
+        const fs::path from = WithSuffix(file, companion);
+        if (!Taken(from)) continue;
+        fs::rename(from, WithSuffix(aside, companion), failure);
+        if (failure) {
+            error = "its " + std::string(companion + 1) + " file stays: " + failure.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::filesystem::path file, std::unique_ptr<Database> database)
+    : m_file(std::move(file)), m_database(std::move(database)) {}
+
+PreferenceStore::~PreferenceStore() = default;
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& file) {
+    std::error_code folderError;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), folderError);
+
+    Database::Opened opened = Database::Open(file);
+    if (opened.status == Database::Status::Damaged) {
+        const fs::path aside = FreeAsideName(file);
+        std::string moveError;
+        if (!MoveAside(file, aside, moveError)) {
+            Log::Error("Preferences store '" + file.string() + "' is damaged (" + opened.reason +
+                       ") and cannot be moved to '" + aside.string() + "' (" + moveError +
+                       "); preferences are kept in memory only");
+            return std::unique_ptr<PreferenceStore>(new PreferenceStore(file, nullptr));
+        }
+        Log::Error("Preferences store '" + file.string() + "' is damaged (" + opened.reason + "); moved it to '" +
+                   aside.string() + "' and started a fresh store");
+        opened = Database::Open(file);
+    }
+    if (opened.status != Database::Status::Ready) {
+        const std::string reason =
+            folderError ? "cannot create its folder: " + folderError.message() : opened.reason;
+        Log::Error("Cannot open the preferences store '" + file.string() + "' (" + reason +
+                   "); preferences are kept in memory only");
+        return std::unique_ptr<PreferenceStore>(new PreferenceStore(file, nullptr));
+    }
+    auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore(file, std::move(opened.database)));
+    store->m_values = std::move(opened.values);
+    return store;
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::InMemory() {
+    return std::unique_ptr<PreferenceStore>(new PreferenceStore({}, nullptr));
+}
+
+bool PreferenceStore::HasKey(const std::string& key) const { return m_values.count(key) != 0; }
+
+int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
+    const auto found = m_values.find(key);
+    if (found == m_values.end()) return defaultValue;
+    const int* value = std::get_if<int>(&found->second);
+    return value ? *value : defaultValue;
+}
+
+float PreferenceStore::GetFloat(const std::string& key, float defaultValue) const {
+    const auto found = m_values.find(key);
+    if (found == m_values.end()) return defaultValue;
+    const float* value = std::get_if<float>(&found->second);
+    return value ? *value : defaultValue;
+}
+
+std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    const auto found = m_values.find(key);
+    if (found == m_values.end()) return defaultValue;
+    const std::string* value = std::get_if<std::string>(&found->second);
+    return value ? *value : defaultValue;
+}
+
+std::optional<PreferenceStore::Value> PreferenceStore::Get(const std::string& key) const {
+    const auto found = m_values.find(key);
+    if (found == m_values.end()) return std::nullopt;
+    return found->second;
+}
+
+void PreferenceStore::SetInt(const std::string& key, int value) {
+    m_values[key] = value;
+    m_pending[key] = value;
+}
+
+void PreferenceStore::SetFloat(const std::string& key, float value) {
+    // SQLite turns NaN into NULL, so it could not be read back.
+    if (std::isnan(value)) {
+        Log::Warning("Preferences: not storing '" + key + "', its value is not a number (NaN)");
+        return;
+    }
+    m_values[key] = value;
+    m_pending[key] = value;
+}
+
+void PreferenceStore::SetString(const std::string& key, std::string value) {
+    m_values[key] = value;
+    m_pending[key] = std::move(value);
+}
+
+void PreferenceStore::DeleteKey(const std::string& key) {
+    m_values.erase(key);
+    m_pending[key] = std::nullopt;
+}
+
+void PreferenceStore::DeleteAll() {
+    m_values.clear();
+    m_pending.clear();
+    m_pendingDeleteAll = true;
+}
+
+bool PreferenceStore::Save() {
+    if (!m_pendingDeleteAll && m_pending.empty()) return true;
+    if (!m_database) {
+        if (m_file.empty()) {
+            m_pending.clear();
+            m_pendingDeleteAll = false;
+            return true;
+        }
+        Log::Error("Preferences not saved to '" + m_file.string() + "': the store could not be opened");
+        return false;
+    }
+    std::string error;
+    if (!m_database->Commit(m_pendingDeleteAll, m_pending, error)) {
+        Log::Error("Preferences not saved to '" + m_file.string() + "': " + error);
+        return false;
+    }
+    m_pending.clear();
+    m_pendingDeleteAll = false;
+    return true;
+}
+
+std::vector<std::string> PreferenceStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(m_values.size());
+    for (const auto& [key, value] : m_values) keys.push_back(key);
+    return keys;
+}
+
+}  // namespace quodra

@@ -1,0 +1,92 @@
+// The platform's key-value preference store: int, float and string values by string key,
+// kept in a SQLite file in the game's data folder.
+//
+// Values set since the last Save live in memory; Save commits them all in one durable
+// transaction. A crash or kill at any instant leaves the file holding either the last
+// completed save or the new one, never a mix or a damaged store. A store file that cannot
+// be opened or is damaged is moved aside (renamed, never deleted) with one error line,
+// and a fresh, empty store takes its place.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace quodra {
+
+class PreferenceStore {
+public:
+    using Value = std::variant<int, float, std::string>;
+
+    // Opens or creates the store file (its folder is created). Never null: on failure the
+    // old file is moved aside and a new one made; if even that fails, the store lives in
+    // memory only and Save reports the failure.
+    static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file);
+    // A store that is never written anywhere.
+    static std::unique_ptr<PreferenceStore> InMemory();
+
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    bool HasKey(const std::string& key) const;
+    // A key that is absent, or holds a value of another type, reads as the default.
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+    std::optional<Value> Get(const std::string& key) const;
+
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, std::string value);
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+
+    // Commits every change since the last save durably. False (with an error line) when
+    // the file cannot be written; the changes then stay in memory for the next try.
+    bool Save();
+
+    std::vector<std::string> Keys() const;  // sorted
+    // The file, or empty for a store in memory.
+    const std::filesystem::path& File() const { return m_file; }
+
+private:
+    struct Database;
+    PreferenceStore(std::filesystem::path file, std::unique_ptr<Database> database);
+
+    std::filesystem::path m_file;
+    std::unique_ptr<Database> m_database;  // null in memory
+    std::map<std::string, Value> m_values;
+    std::map<std::string, std::optional<Value>> m_pending;  // nullopt: deleted
+    bool m_pendingDeleteAll = false;
+};
+
+// The store the game uses, reached from anywhere (the host installs one in the data
+// folder at start; tests install their own).
+class PlayerPrefs {
+public:
+    static void Install(std::unique_ptr<PreferenceStore> store);
+    // The installed store; one in memory is installed on first use if none was.
+    static PreferenceStore& Store();
+
+    static bool HasKey(const std::string& key) { return Store().HasKey(key); }
+    static int GetInt(const std::string& key, int defaultValue = 0) { return Store().GetInt(key, defaultValue); }
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f) {
+        return Store().GetFloat(key, defaultValue);
+    }
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "") {
+        return Store().GetString(key, defaultValue);
+    }
+    static void SetInt(const std::string& key, int value) { Store().SetInt(key, value); }
+    static void SetFloat(const std::string& key, float value) { Store().SetFloat(key, value); }
+    static void SetString(const std::string& key, std::string value) { Store().SetString(key, std::move(value)); }
+    static void DeleteKey(const std::string& key) { Store().DeleteKey(key); }
+    static void DeleteAll() { Store().DeleteAll(); }
+    static bool Save() { return Store().Save(); }
+};
+
+}  // namespace quodra

@@ -1,0 +1,40 @@
+// The player's progress: for each world in which a level was completed, the completed
+// levels. Stored as compact JSON text, members by their field names in declaration order:
+//   {"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1","l2"]}]}
+// Worlds appear in the order their first level was completed; world ids are unique.
+#pragma once
+
+#include "storage/WorldProgress.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quodra {
+
+class GameProgress {
+public:
+    bool HasCompletedLevel(std::string_view worldID, std::string_view levelID) const;
+    // The same answer for the record stored as text, read straight from the text without
+    // building the record (queries come once per level shown). Throws as FromJson does.
+    static bool HasCompletedLevel(std::string_view text, std::string_view worldID, std::string_view levelID);
+    // Adds a world entry at the end when the world has none yet, then the level to it.
+    void MarkLevelAsComplete(const std::string& worldID, const std::string& levelID);
+
+    std::vector<WorldProgress> WorldProgressions() const { return m_worldProgressions; }
+
+private:
+    WorldProgress* Find(std::string_view worldID);
+    const WorldProgress* Find(std::string_view worldID) const;
+
+    std::vector<WorldProgress> m_worldProgressions;
+
+    // The stored text, found by argument-dependent lookup (PrefStorage, FileStorage).
+    // Members that are absent or null read as empty; unknown members are ignored.
+    friend std::string ToJson(const GameProgress& progress);
+    // Throws std::invalid_argument naming the offset or the member when the text is not
+    // this record.
+    friend void FromJson(std::string_view text, GameProgress& progress);
+};
+
+}  // namespace quodra

@@ -1,0 +1,89 @@
+#include "storage/SaveManager.h"
+
+#include "platform/prefs/PreferenceStore.h"
+
+#include <algorithm>
+
+namespace quodra {
+namespace {
+
+constexpr const char* kVersionKey = "v";
+constexpr const char* kLevelKey = "Level";
+constexpr const char* kGameCountKey = "GameCount";
+constexpr const char* kLastScoreKey = "LastScore";
+constexpr const char* kHighScoreKey = "HighScore";
+constexpr const char* kPlayerNameKey = "PlayerName";
+constexpr const char* kLevelTriesKey = "LevelTries";
+constexpr const char* kSoundEnabledKey = "SoundEnabled";
+constexpr const char* kHapticsEnabledKey = "HapticsEnabled";
+
+}  // namespace
+
+void SaveManager::Start() {
+    // "v" is written only here, so a store that never met a versioned build stays as it is.
+    if (!PlayerPrefs::HasKey(kVersionKey)) return;
+    if (PlayerPrefs::GetString(kVersionKey) == m_saveVersion) return;
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetString(kVersionKey, m_saveVersion);
+    ForceSave();  // the wipe reaches the disk even if nothing else is written this run
+}
+
+int SaveManager::GetInt(const std::string& id, int defaultValue) {
+    if (PlayerPrefs::HasKey(id)) return PlayerPrefs::GetInt(id, defaultValue);
+    SetInt(id, defaultValue);
+    return defaultValue;
+}
+
+float SaveManager::GetFloat(const std::string& id, float defaultValue) {
+    if (PlayerPrefs::HasKey(id)) return PlayerPrefs::GetFloat(id, defaultValue);
+    SetFloat(id, defaultValue);
+    return defaultValue;
+}
+
+std::string SaveManager::GetString(const std::string& id, const std::string& defaultValue) {
+    if (PlayerPrefs::HasKey(id)) return PlayerPrefs::GetString(id, defaultValue);
+    SetString(id, defaultValue);
+    return defaultValue;
+}
+
+bool SaveManager::GetBool(const std::string& id, bool defaultValue) {
+    if (PlayerPrefs::HasKey(id)) return PlayerPrefs::GetInt(id, 0) == 1;
+    SetBool(id, defaultValue);
+    return defaultValue;
+}
+
+void SaveManager::SetInt(const std::string& id, int value) { PlayerPrefs::SetInt(id, value); }
+void SaveManager::SetFloat(const std::string& id, float value) { PlayerPrefs::SetFloat(id, value); }
+void SaveManager::SetString(const std::string& id, const std::string& value) { PlayerPrefs::SetString(id, value); }
+void SaveManager::SetBool(const std::string& id, bool value) { PlayerPrefs::SetInt(id, value ? 1 : 0); }
+
+void SaveManager::ForceSave() { PlayerPrefs::Save(); }
+
+int SaveManager::GetLevel() { return GetInt(kLevelKey, 1); }
+void SaveManager::SetLevel(int level) { SetInt(kLevelKey, level); }
+void SaveManager::GoToNextLevel() { SetLevel(GetLevel() + 1); }
+void SaveManager::GoToPrevLevel() { SetLevel(std::max(GetLevel() - 1, 1)); }
+void SaveManager::ForceLevel(int level) { SetLevel(level); }
+
+int SaveManager::GetGameCount() { return GetInt(kGameCountKey, 0); }
+void SaveManager::SetGameCount(int count) { SetInt(kGameCountKey, count); }
+void SaveManager::CountNewGame() { SetGameCount(GetGameCount() + 1); }
+
+int SaveManager::GetLastScore() { return GetInt(kLastScoreKey, 0); }
+void SaveManager::SetLastScore(int score) { SetInt(kLastScoreKey, score); }
+int SaveManager::GetHighScore() { return GetInt(kHighScoreKey, 0); }
+void SaveManager::SetHighScore(int score) { SetInt(kHighScoreKey, score); }
+
+std::string SaveManager::GetPlayerName() { return GetString(kPlayerNameKey, "Player"); }
+void SaveManager::SetPlayerName(const std::string& name) { SetString(kPlayerNameKey, name); }
+
+int SaveManager::GetLevelTries() { return GetInt(kLevelTriesKey, 0); }
+void SaveManager::AddLevelTry() { SetInt(kLevelTriesKey, GetLevelTries() + 1); }
+void SaveManager::ResetLevelTries() { SetInt(kLevelTriesKey, 0); }
+
+bool SaveManager::GetSoundEnabled() { return GetBool(kSoundEnabledKey, true); }
+void SaveManager::SetSoundEnabled(bool enabled) { SetBool(kSoundEnabledKey, enabled); }
+bool SaveManager::GetHapticsEnabled() { return GetBool(kHapticsEnabledKey, true); }
+void SaveManager::SetHapticsEnabled(bool enabled) { SetBool(kHapticsEnabledKey, enabled); }
+
+}  // namespace quodra

@@ -1,0 +1,110 @@
+#include "startup/AppLifecycle.h"
+
+#include "platform/app/AppEvents.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "scenes/GameScenes.h"
+#include "startup/LaunchTracker.h"
+#include "startup/StartupTestSupport.h"
+#include "startup/StringExtensions.h"
+#include "storage/PrefsScope.h"
+#include "storage/SaveManager.h"
+#include "support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+
+namespace quodra {
+namespace {
+
+using testing::LocalTime;
+
+TEST(AppLifecycleTest, ItsObjectSurvivesSceneLoadsFromCreation) {
+    testing::TestRuntime runtime;
+    runtime->RegisterScene("A", [] { GameObject::Create("Lifecycle")->AddComponent<AppLifecycle>(); });
+    runtime->RegisterScene("B", [] {});
+    runtime->LoadScene("A");
+    AppLifecycle* lifecycle = FindObjectOfType<AppLifecycle>();
+    ASSERT_NE(lifecycle, nullptr);
+    EXPECT_EQ(&lifecycle->GetGameObject().GetScene(), &runtime->PersistentScene());
+    runtime->LoadScene("B");
+    runtime.Step();
+    EXPECT_EQ(FindObjectOfType<AppLifecycle>(), lifecycle);
+}
+
+TEST(AppLifecycleTest, PauseStoresTheMomentAndResumeCountsTheLaunch) {
+    testing::TestRuntime runtime;
+    testing::PrefsScope prefs;
+    testing::ClockScope clock;
+    const SystemClock::TimePoint now = LocalTime(2026, 12, 23, 12);
+    clock.Set(now);
+    GameObject::Create("Lifecycle")->AddComponent<AppLifecycle>();
+
+    AppEvents::NotifyPaused();
+    EXPECT_EQ(PlayerPrefs::GetInt("app.pause.last.timestamp"),
+              static_cast<int>(std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count()));
+    EXPECT_FALSE(PlayerPrefs::HasKey("app.launch.days"));
+
+    clock.Set(LocalTime(2026, 12, 24, 12));
+    AppEvents::NotifyResumed();
+    EXPECT_EQ(PlayerPrefs::GetInt("app.launch.days"), 1);
+    EXPECT_EQ(PlayerPrefs::GetString("app.launch.last.date"),
+              StringExtensions::FromDate(std::chrono::floor<DateTicks>(LocalTime(2026, 12, 24, 12))));
+}
+
+TEST(AppLifecycleTest, ADisabledOrDestroyedLifecycleHearsNothing) {
+    testing::TestRuntime runtime;
+    testing::PrefsScope prefs;
+    GameObject* object = GameObject::Create("Lifecycle");
+    AppLifecycle* lifecycle = object->AddComponent<AppLifecycle>();
+    lifecycle->SetEnabled(false);
+    AppEvents::NotifyPaused();
+    AppEvents::NotifyResumed();
+    EXPECT_TRUE(PlayerPrefs::Store().Keys().empty());
+
+    lifecycle->SetEnabled(true);
+    DestroyImmediate(object);
+    runtime.Step();
+    AppEvents::NotifyPaused();
+    AppEvents::NotifyResumed();
+    EXPECT_TRUE(PlayerPrefs::Store().Keys().empty());
+}
+
+TEST(LaunchTrackerTest, TheLaunchIsCountedAfterTheSaveManagersVersionWipe) {
+    testing::TestRuntime runtime;
+    testing::PrefsScope prefs;
+    testing::ClockScope clock;
+    const SystemClock::TimePoint now = LocalTime(2026, 12, 23, 12);
+    clock.Set(now);
+    PlayerPrefs::SetString("v", "0.1");
+    PlayerPrefs::SetInt("app.launch.days", 30);
+    PlayerPrefs::SetString("app.launch.last.date", StringExtensions::FromDate(std::chrono::floor<DateTicks>(now)));
+    runtime->RegisterScene("S", [] {
+        GameObject* services = GameObject::Create("Services");
+        services->AddComponent<LaunchTracker>();  // first, so that its Start runs before the wipe
+        services->AddComponent<SaveManager>();
+    });
+    runtime->LoadScene("S");
+    runtime.Step();
+    // Wiped first, then counted as the first launch day of a fresh install.
+    EXPECT_EQ(PlayerPrefs::GetString("v"), "1.0");
+    EXPECT_EQ(PlayerPrefs::GetInt("app.launch.days"), 1);
+    EXPECT_TRUE(PlayerPrefs::HasKey("app.install.version"));
+    runtime.Step(3);
+    EXPECT_EQ(PlayerPrefs::GetInt("app.launch.days"), 1);
+}
+
+TEST(LaunchTrackerTest, TheStartupSceneHoldsTheSaveManagerAndTheLifecycleAndCountsTheLaunch) {
+    testing::TestRuntime runtime;
+    testing::PrefsScope prefs;
+    LogCapture log;
+    scenes::RegisterAll(*runtime);
+    ASSERT_TRUE(runtime->LoadScene(std::string(scenes::kStartup)));
+    runtime.Step(2);
+    EXPECT_NE(SaveManager::Instance(), nullptr);
+    EXPECT_NE(FindObjectOfType<AppLifecycle>(), nullptr);
+    EXPECT_EQ(PlayerPrefs::GetInt("app.launch.days"), 1);
+    EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
+}
+
+}  // namespace
+}  // namespace quodra

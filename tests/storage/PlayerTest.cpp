@@ -1,0 +1,104 @@
+#include "storage/Player.h"
+
+#include "platform/core/Log.h"
+#include "storage/PrefsScope.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+namespace quodra {
+namespace {
+
+using testing::PrefsScope;
+
+constexpr const char* kProgressKey = "player.game.progress";
+constexpr const char* kUnreadableKey = "player.game.progress.unreadable";
+
+PreferenceStore::Value Text(const std::string& text) { return PreferenceStore::Value(text); }
+
+TEST(PlayerTest, WithNothingStoredNoLevelIsCompleteAndTheFirstCompletionIsStoredAtOnce) {
+    PrefsScope prefs(PrefsScope::Kind::File);
+    EXPECT_FALSE(Player::HasCompletedLevel("w1", "l1"));
+    EXPECT_FALSE(Player::HasCompletedLevel("", ""));
+    EXPECT_FALSE(PlayerPrefs::HasKey(kProgressKey));  // asking wrote nothing
+
+    Player::MarkLevelAsComplete("w1", "l1");
+    EXPECT_EQ(prefs.OnDisk(kProgressKey), Text(R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1"]}]})"));
+    EXPECT_TRUE(Player::HasCompletedLevel("w1", "l1"));
+    EXPECT_FALSE(Player::HasCompletedLevel("w1", "l2"));
+}
+
+TEST(PlayerTest, CompletionsAreStoredOnceEachAndNewWorldsAreAppended) {
+    PrefsScope prefs;
+    Player::MarkLevelAsComplete("w1", "l1");
+    Player::MarkLevelAsComplete("w1", "l2");
+    Player::MarkLevelAsComplete("w1", "l1");
+    EXPECT_EQ(PlayerPrefs::GetString(kProgressKey),
+              R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1","l2"]}]})");
+    Player::MarkLevelAsComplete("w2", "l1");
+    EXPECT_EQ(PlayerPrefs::GetString(kProgressKey),
+              R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1","l2"]},)"
+              R"({"m_worldID":"w2","m_levelIDs":["l1"]}]})");
+    EXPECT_TRUE(Player::HasCompletedLevel("w2", "l1"));
+    EXPECT_FALSE(Player::HasCompletedLevel("w2", "l2"));
+}
+
+TEST(PlayerTest, OnboardingIsOffUntilMarkedAndTheMarkIsOnDisk) {
+    PrefsScope prefs(PrefsScope::Kind::File);
+    EXPECT_FALSE(Player::FinishedOnBoarding());
+    Player::MarkOnBoardingFinished();
+    EXPECT_TRUE(Player::FinishedOnBoarding());
+    EXPECT_EQ(prefs.OnDisk("player.game.onboarding"), PreferenceStore::Value(1));
+}
+
+TEST(PlayerTest, UserIdIsMadeOnceAsALowerCaseVersionFourIdAndKept) {
+    PrefsScope prefs(PrefsScope::Kind::File);
+    const std::string id = Player::UserID();
+    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << id;
+    EXPECT_EQ(prefs.OnDisk("player.global.uid"), Text(id));
+    EXPECT_EQ(Player::UserID(), id);
+
+    PlayerPrefs::SetString("player.global.uid", "");  // empty counts as none
+    const std::string replaced = Player::UserID();
+    EXPECT_EQ(replaced.size(), 36u);
+    EXPECT_NE(replaced, id);
+
+    PlayerPrefs::SetString("player.global.uid", "kept-from-an-older-build");
+    EXPECT_EQ(Player::UserID(), "kept-from-an-older-build");
+}
+
+TEST(PlayerTest, UnreadableProgressIsKeptAsideLoggedAndReplacedByTheNextCompletion) {
+    PrefsScope prefs(PrefsScope::Kind::File);
+    const std::string damaged = R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1")";
+    PlayerPrefs::SetString(kProgressKey, damaged);
+    LogCapture log;
+
+    EXPECT_FALSE(Player::HasCompletedLevel("w1", "l1"));
+    const auto errors = log.Messages(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "[PL] Game Progress loading failed:\ninvalid JSON at offset " +
+                             std::to_string(damaged.size()) + ": unexpected end of text");
+    EXPECT_EQ(prefs.OnDisk(kUnreadableKey), Text(damaged));
+
+    log.Clear();
+    Player::MarkLevelAsComplete("w2", "l5");
+    EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);  // the completion met the same text
+    EXPECT_EQ(prefs.OnDisk(kProgressKey), Text(R"({"m_worldProgressions":[{"m_worldID":"w2","m_levelIDs":["l5"]}]})"));
+    EXPECT_EQ(prefs.OnDisk(kUnreadableKey), Text(damaged));  // the old text survives the new record
+    EXPECT_TRUE(Player::HasCompletedLevel("w2", "l5"));
+
+    // A later unreadable text replaces the earlier copy.
+    PlayerPrefs::SetString(kProgressKey, R"({"m_worldProgressions":"w3"})");
+    log.Clear();
+    EXPECT_FALSE(Player::HasCompletedLevel("w2", "l5"));
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              std::vector<std::string>{
+                  "[PL] Game Progress loading failed:\n'm_worldProgressions' must be an array, not string"});
+    EXPECT_EQ(prefs.OnDisk(kUnreadableKey), Text(R"({"m_worldProgressions":"w3"})"));
+}
+
+}  // namespace
+}  // namespace quodra
