@@ -1,6 +1,5 @@
 #include "storage/Settings.h"
 
-#include "frame/IHapticFeedback.h"
 #include "platform/core/Log.h"
 #include "storage/PrefStorage.h"
 #include "storage/SaveManager.h"
@@ -46,11 +45,7 @@ void Settings::Initialize() {
 // Sound service hook: SoundManager::Instance()->SetGroupVolume(group, volume) when the service exists (not built yet).
 void Settings::SetSoundGroupVolume(std::string_view, float) {}
 
-// The haptic manager sits above storage (services build on the frame, which links storage),
-// so it is reached through its frame interface. With none in the loaded scenes there is
-// nothing to switch.
-void Settings::SetHapticsActive(bool active) {
-    if (IHapticFeedback* haptics = IHapticFeedback::Find()) haptics->SetHapticsActive(active);
-}
+// Haptics service hook: HapticManager::Instance()->SetHapticsActive(active) when the service exists (not built yet).
+void Settings::SetHapticsActive(bool) {}
 
 }  // namespace quodra
