@@ -1,5 +1,6 @@
 #include "frame/BasePopup.h"
 
+#include "frame/IHapticFeedback.h"
 #include "frame/OverlayClickRelay.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -22,7 +23,7 @@ void BasePopup::Awake() {
 
 void BasePopup::OnOverlayClicked() {
     if (m_overlayShouldClose) {
-        // Haptic feedback: HapticSelection.
+        if (IHapticFeedback* haptics = IHapticFeedback::Find()) haptics->HapticSelection();
         CloseAnimated(nullptr);
     } else {
         OverlayClickFeedback();
@@ -30,7 +31,7 @@ void BasePopup::OnOverlayClicked() {
 }
 
 void BasePopup::OverlayClickFeedback() {
-    // Haptic feedback: HapticWarning.
+    if (IHapticFeedback* haptics = IHapticFeedback::Find()) haptics->HapticWarning();
     RectTransform* container = m_popupContainer.Get();
     if (!container) {
         Log::Warning("Popup '" + m_viewId + "' has no popup container to shake");

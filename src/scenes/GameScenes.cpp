@@ -8,6 +8,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/particles/ParticleTemplate.h"
+#include "services/HapticManager.h"
+#include "services/ParticleManager.h"
+#include "services/SoundAsset.h"
+#include "services/SoundManager.h"
 #include "startup/AppLifecycle.h"
 #include "startup/LaunchTracker.h"
 #include "storage/SaveManager.h"
@@ -22,6 +27,14 @@ void BuildStartup() {
     GameObject* services = GameObject::Create("Services");
     services->AddComponent<StateManager>()->m_persistAcrossScene = true;
     services->AddComponent<SaveManager>()->m_persistAcrossScene = true;
+    SoundManager* sound = services->AddComponent<SoundManager>();
+    sound->m_persistAcrossScene = true;
+    sound->m_soundList = SoundAsset::LoadList("SoundList");
+    services->AddComponent<HapticManager>()->m_persistAcrossScene = true;
+    std::vector<ParticleData> effects;
+    for (const char* id : {"MagicPoof", "Sparks_Explosion"})
+        effects.push_back({id, ParticleTemplate::Load(std::string("particles/") + id)});
+    services->AddComponent<ParticleManager>(std::move(effects))->m_persistAcrossScene = true;
     services->AddComponent<LaunchTracker>();
     GameObject::Create("AppLifecycle")->AddComponent<AppLifecycle>();
 

@@ -1,6 +1,7 @@
 #include "startup/LaunchTracker.h"
 
 #include "startup/AppToolkit.h"
+#include "storage/Settings.h"
 
 namespace quodra {
 
@@ -9,6 +10,8 @@ void LaunchTracker::Start() { StartRoutine(TrackAtEndOfFrame()); }
 Routine LaunchTracker::TrackAtEndOfFrame() {
     co_await EndOfFrame();
     AppToolkit::TrackAppLaunch();
+    // The sound groups exist once the sound manager has started: push the stored switches.
+    Settings::Initialize();
 }
 
 }  // namespace quodra

@@ -1,5 +1,7 @@
 #include "storage/Settings.h"
 
+#include "frame/IHapticFeedback.h"
+#include "frame/ISoundGroupVolume.h"
 #include "platform/core/Log.h"
 #include "storage/PrefStorage.h"
 #include "storage/SaveManager.h"
@@ -42,10 +44,16 @@ void Settings::Initialize() {
     SetHaptics(Haptics());
 }
 
-// Sound service hook: SoundManager::Instance()->SetGroupVolume(group, volume) when the service exists (not built yet).
-void Settings::SetSoundGroupVolume(std::string_view, float) {}
+// While the sound service is absent the call is skipped.
+void Settings::SetSoundGroupVolume(std::string_view group, float volume) {
+    if (ISoundGroupVolume* sound = ISoundGroupVolume::Find()) sound->SetGroupVolume(group, volume);
+}
 
-// Haptics service hook: HapticManager::Instance()->SetHapticsActive(active) when the service exists (not built yet).
-void Settings::SetHapticsActive(bool) {}
+// The haptic manager sits above storage (services build on the frame, which links storage),
+// so it is reached through its frame interface. With none in the loaded scenes there is
+// nothing to switch.
+void Settings::SetHapticsActive(bool active) {
+    if (IHapticFeedback* haptics = IHapticFeedback::Find()) haptics->SetHapticsActive(active);
+}
 
 }  // namespace quodra

@@ -4,6 +4,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/app/AppEvents.h"
 #include "platform/app/ObjectLookup.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/RenderBackend.h"
@@ -63,6 +64,7 @@ GameHost::~GameHost() {
     m_platform->lastFrame.reset();
     m_platform->backend.reset();
     if (m_platform->window) SDL_DestroyWindow(m_platform->window);
+    AudioDevice::Close();
     if (m_platform->sdlStarted) SDL_Quit();
 }
 
@@ -88,6 +90,12 @@ bool GameHost::Open(const std::string& title) {
     if (!m_options.headless && (driver == "offscreen" || driver == "dummy")) {
         m_error = "no display found (only the '" + driver + "' video driver works). Without one, run with --headless.";
         return false;
+    }
+    std::string audioProblem;
+    if (!AudioDevice::Open(&audioProblem)) {
+        // The silent output still decodes the clips, and the voices keep time with the frames.
+        Log::Warning("[Audio] No audio device (" + audioProblem + "); the game runs silent");
+        AudioDevice::OpenSilent();
     }
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -1,0 +1,94 @@
+// A voice: plays one clip at a time, at its own volume and pitch, into an output group of
+// a mixer (or straight to the device when it has none). Music and effects are voices
+// alike. A voice is idle, playing or paused; a paused voice is not playing.
+//
+// Playing allocates nothing once the clip's samples at the voice's pitch exist: they are
+// made when the pitch is first set (see AudioClip::Samples) and kept by the clip.
+// Main thread only; the mix reads the voice's state under the engine's mutex.
+#pragma once
+
+#include "platform/core/Component.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quodra {
+
+class AudioClip;
+class MixerGroup;
+
+class AudioVoice : public Component {
+public:
+    AudioVoice();
+    ~AudioVoice() override;
+
+    // Changing the clip stops the voice.
+    void SetClip(std::shared_ptr<AudioClip> clip);
+    const std::shared_ptr<AudioClip>& Clip() const { return m_clip; }
+
+    // Linear, 0-1 (clamped: a voice never amplifies; a group above 0 dB does). Heard at once.
+    void SetVolume(float volume);
+    float Volume() const { return m_volume; }
+
+    // Speed and pitch ratio, MinPitch-MaxPitch (clamped); 1 plays the clip as recorded.
+    // A playing voice carries on from the same point of the clip.
+    static constexpr float MinPitch = 0.25f;
+    static constexpr float MaxPitch = 4.0f;
+    void SetPitch(float pitch);
+    float Pitch() const { return m_pitch; }
+
+    void SetLoop(bool loop);
+    bool Loop() const { return m_loop; }
+
+    // The group whose gain (with its parents') scales this voice; null: no group.
+    void SetOutput(std::shared_ptr<MixerGroup> group);
+    const std::shared_ptr<MixerGroup>& Output() const { return m_output; }
+
+    // Starts playing when the component is enabled (off by default).
+    bool m_playOnEnable = false;
+
+    // From the start of the clip, also when already playing or paused. Without a clip
+    // the voice stays idle; a voice that is not active and enabled logs a warning.
+    void Play();
+    // Idle, back at the start.
+    void Stop();
+    // A playing voice keeps its place and goes silent; others are left as they are.
+    void Pause();
+    // A paused voice plays on from where it was paused; others are left as they are.
+    void Resume();
+
+    bool IsPlaying() const { return m_state.load(std::memory_order_acquire) == State::Playing; }
+    bool IsPaused() const { return m_state.load(std::memory_order_acquire) == State::Paused; }
+
+    // Seconds into the clip (as recorded, whatever the pitch).
+    double Time() const;
+
+    // Volume times the gains of the output group and its parents, as the mix applies it now.
+    float EffectiveGain() const;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class AudioEngine;
+    enum class State : std::uint8_t { Idle, Playing, Paused };
+
+    void SetState(State state) { m_state.store(state, std::memory_order_release); }
+
+    std::shared_ptr<AudioClip> m_clip;
+    std::shared_ptr<const std::vector<float>> m_buffer;  // the clip at m_pitch, interleaved stereo
+    std::shared_ptr<MixerGroup> m_output;
+    float m_volume = 1.0f;
+    float m_pitch = 1.0f;
+    bool m_loop = false;
+    std::size_t m_position = 0;  // next frame of m_buffer to mix
+    std::atomic<State> m_state{State::Idle};
+};
+
+}  // namespace quodra

@@ -1,0 +1,268 @@
+#include "platform/audio/AudioVoice.h"
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/Mixer.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace quodra {
+namespace {
+
+constexpr const char* kMixer = R"({"master": {"name": "Master", "volume": -6, "groups": [
+    {"name": "Effects", "exposedVolume": "VolumeEffects"}]}})";
+
+double Db(double decibels) { return std::pow(10.0, decibels / 20.0); }
+
+// Frames of a constant 0.5 on the left and -0.25 on the right.
+std::shared_ptr<AudioClip> Level(int frames) {
+    std::vector<float> samples;
+    for (int i = 0; i < frames; ++i) {
+        samples.push_back(0.5f);
+        samples.push_back(-0.25f);
+    }
+    return AudioClip::FromSamples("level", samples);
+}
+
+// Frame i holds i / 1000 on both sides, so a mixed sample tells where the voice was.
+std::shared_ptr<AudioClip> Ramp(int frames) {
+    std::vector<float> samples;
+    for (int i = 0; i < frames; ++i) {
+        samples.push_back(static_cast<float>(i) / 1000.0f);
+        samples.push_back(static_cast<float>(i) / 1000.0f);
+    }
+    return AudioClip::FromSamples("ramp", samples);
+}
+
+// One voice in a fresh runtime, no device: the test mixes blocks itself.
+class AudioVoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override { AudioDevice::Close(); }
+
+    std::vector<float> Mix(int frames) {
+        std::vector<float> out(static_cast<std::size_t>(frames) * 2, 0.0f);
+        AudioEngine::Get().Render(out.data(), frames);
+        return out;
+    }
+
+    testing::TestRuntime runtime;
+    GameObject* speaker = GameObject::Create("Speaker");
+    AudioVoice* voice = speaker->AddComponent<AudioVoice>();
+    std::shared_ptr<Mixer> mixer = Mixer::Parse(kMixer, "Test");
+    std::shared_ptr<MixerGroup> effects = mixer->FindMatchingGroups("Effects").at(0);
+};
+
+TEST_F(AudioVoiceTest, EachSampleIsScaledByTheVolumeAndTheGainsOfTheGroupAndItsParents) {
+    voice->SetClip(Level(4096));
+    struct Case {
+        float volume;
+        bool grouped;
+        float effectsDb;
+        double gain;
+    };
+    const Case cases[] = {
+        {1.0f, true, 0.0f, Db(-6.0)},         {0.5f, true, -20.0f, 0.5 * Db(-26.0)},
+        {0.25f, true, -80.0f, 0.0},           {1.0f, true, 6.0f, Db(0.0)},
+        {0.8f, false, -80.0f, 0.8},           {0.0f, true, 0.0f, 0.0},
+    };
+    for (const Case& c : cases) {
+        voice->SetVolume(c.volume);
+        voice->SetOutput(c.grouped ? effects : nullptr);
+        mixer->SetFloat("VolumeEffects", c.effectsDb);
+        voice->Play();
+        EXPECT_NEAR(voice->EffectiveGain(), c.gain, 1e-6) << c.volume << " " << c.effectsDb;
+        const std::vector<float> out = Mix(256);
+        for (std::size_t i = 0; i < out.size(); i += 2) {
+            ASSERT_NEAR(out[i], 0.5 * c.gain, 1e-6) << c.volume << " " << c.effectsDb;
+            ASSERT_NEAR(out[i + 1], -0.25 * c.gain, 1e-6) << c.volume << " " << c.effectsDb;
+        }
+    }
+}
+
+TEST_F(AudioVoiceTest, AGroupChangeIsHeardInTheNextBlockOfAPlayingVoice) {
+    voice->SetClip(Level(4096));
+    voice->SetOutput(effects);
+    voice->Play();
+    const float before = Mix(128)[0];
+    mixer->SetFloat("VolumeEffects", -40.0f);
+    const float after = Mix(128)[0];
+    EXPECT_NEAR(after / before, 0.01, 1e-6);
+    mixer->ClearFloat("VolumeEffects");
+    EXPECT_FLOAT_EQ(Mix(128)[0], before);
+}
+
+TEST_F(AudioVoiceTest, VoicesAddUp) {
+    AudioVoice* second = speaker->AddComponent<AudioVoice>();
+    voice->SetClip(Level(1000));
+    second->SetClip(Level(1000));
+    second->SetVolume(0.5f);
+    voice->Play();
+    second->Play();
+    EXPECT_FLOAT_EQ(Mix(16)[0], 0.75f);
+}
+
+TEST_F(AudioVoiceTest, APausedVoiceIsSilentNotPlayingAndResumesWhereItWas) {
+    voice->SetClip(Ramp(1000));
+    voice->Play();
+    Mix(100);
+    voice->Pause();
+    EXPECT_FALSE(voice->IsPlaying());
+    EXPECT_TRUE(voice->IsPaused());
+    EXPECT_NEAR(voice->Time(), 100.0 / 48000.0, 1e-12);
+    const std::vector<float> paused = Mix(50);
+    EXPECT_EQ(paused, std::vector<float>(100, 0.0f));
+    voice->Resume();
+    EXPECT_TRUE(voice->IsPlaying());
+    EXPECT_FLOAT_EQ(Mix(1)[0], 0.1f);  // frame 100
+}
+
+TEST_F(AudioVoiceTest, StopGoesBackToTheStartAndPlayRestartsFromThere) {
+    voice->SetClip(Ramp(1000));
+    voice->Play();
+    Mix(300);
+    voice->Play();
+    EXPECT_FLOAT_EQ(Mix(1)[0], 0.0f);
+    Mix(100);
+    voice->Stop();
+    EXPECT_FALSE(voice->IsPlaying());
+    EXPECT_FALSE(voice->IsPaused());
+    EXPECT_EQ(voice->Time(), 0.0);
+    voice->Resume();  // only a paused voice resumes
+    EXPECT_FALSE(voice->IsPlaying());
+    voice->Pause();  // only a playing voice pauses
+    EXPECT_FALSE(voice->IsPaused());
+}
+
+TEST_F(AudioVoiceTest, AVoiceEndsWithItsClipUnlessItLoops) {
+    voice->SetClip(Ramp(100));
+    voice->Play();
+    const std::vector<float> out = Mix(150);
+    EXPECT_FLOAT_EQ(out[2 * 99], 0.099f);
+    EXPECT_EQ(out[2 * 100], 0.0f);
+    EXPECT_FALSE(voice->IsPlaying());
+
+    // A clip that ends exactly with a block is over with it.
+    voice->Play();
+    Mix(100);
+    EXPECT_FALSE(voice->IsPlaying());
+
+    voice->SetLoop(true);
+    voice->Play();
+    const std::vector<float> looped = Mix(250);
+    EXPECT_TRUE(voice->IsPlaying());
+    EXPECT_FLOAT_EQ(looped[2 * 100], 0.0f);
+    EXPECT_FLOAT_EQ(looped[2 * 101], 0.001f);
+    EXPECT_FLOAT_EQ(looped[2 * 249], 0.049f);
+}
+
+TEST_F(AudioVoiceTest, APitchPlaysTheClipFasterOrSlower) {
+    voice->SetClip(Ramp(1000));
+    voice->SetPitch(2.0f);
+    voice->Play();
+    const std::vector<float> out = Mix(600);
+    EXPECT_FLOAT_EQ(out[2 * 10], 0.02f);
+    EXPECT_FLOAT_EQ(out[2 * 499], 0.998f);
+    EXPECT_EQ(out[2 * 500], 0.0f);
+    EXPECT_FALSE(voice->IsPlaying());
+}
+
+TEST_F(AudioVoiceTest, ChangingThePitchOfAPlayingVoiceCarriesOnFromTheSamePoint) {
+    voice->SetClip(Ramp(2000));
+    voice->Play();
+    Mix(400);
+    voice->SetPitch(0.5f);
+    EXPECT_NEAR(voice->Time(), 400.0 / 48000.0, 1e-12);
+    const std::vector<float> out = Mix(2);
+    EXPECT_FLOAT_EQ(out[0], 0.4f);
+    EXPECT_FLOAT_EQ(out[2], 0.4005f);
+}
+
+TEST_F(AudioVoiceTest, ChangingTheClipStopsTheVoice) {
+    voice->SetClip(Ramp(1000));
+    voice->Play();
+    voice->SetClip(Level(1000));
+    EXPECT_FALSE(voice->IsPlaying());
+    voice->SetClip(nullptr);
+    voice->Play();
+    EXPECT_FALSE(voice->IsPlaying());  // nothing to play
+}
+
+TEST_F(AudioVoiceTest, OutOfRangeValuesAreClampedAndValuesThatAreNoNumbersRefused) {
+    LogCapture log;
+    voice->SetVolume(2.0f);
+    EXPECT_EQ(voice->Volume(), 1.0f);
+    voice->SetVolume(-1.0f);
+    EXPECT_EQ(voice->Volume(), 0.0f);
+    voice->SetPitch(10.0f);
+    EXPECT_EQ(voice->Pitch(), AudioVoice::MaxPitch);
+    voice->SetPitch(0.01f);
+    EXPECT_EQ(voice->Pitch(), AudioVoice::MinPitch);
+    EXPECT_TRUE(log.Entries().empty());
+
+    voice->SetVolume(0.5f);
+    voice->SetPitch(1.0f);
+    voice->SetVolume(std::nanf(""));
+    voice->SetPitch(-2.0f);
+    voice->SetPitch(std::nanf(""));
+    EXPECT_EQ(voice->Volume(), 0.5f);
+    EXPECT_EQ(voice->Pitch(), 1.0f);
+    EXPECT_EQ(log.Messages(LogLevel::Warning),
+              (std::vector<std::string>{
+                  "[Audio] Volume of the voice on Speaker is not a number; kept at 0.500000",
+                  "[Audio] Pitch -2.000000 of the voice on Speaker is not a positive number; kept at 1.000000",
+                  "[Audio] Pitch nan of the voice on Speaker is not a positive number; kept at 1.000000"}));
+}
+
+TEST_F(AudioVoiceTest, ADisabledVoiceStopsAndCannotPlay) {
+    voice->SetClip(Level(1000));
+    voice->Play();
+    voice->SetEnabled(false);
+    EXPECT_FALSE(voice->IsPlaying());
+    LogCapture log;
+    voice->Play();
+    EXPECT_FALSE(voice->IsPlaying());
+    EXPECT_EQ(log.Messages(LogLevel::Warning),
+              std::vector<std::string>{"[Audio] The voice on Speaker is not active and enabled; it cannot play"});
+    voice->m_playOnEnable = true;
+    voice->SetEnabled(true);
+    EXPECT_TRUE(voice->IsPlaying());
+}
+
+TEST_F(AudioVoiceTest, WithoutADeviceTheFramesKeepTheVoicesInTime) {
+    voice->SetClip(Level(4800));  // 0.1 s
+    voice->Play();
+    runtime.Step(5, 1.0 / 60.0);  // 0.083 s
+    EXPECT_TRUE(voice->IsPlaying());
+    EXPECT_NEAR(voice->Time(), 5.0 / 60.0, 1.0 / 48000.0);
+    runtime.Step(2, 1.0 / 60.0);  // 0.117 s
+    EXPECT_FALSE(voice->IsPlaying());
+
+    // Real time counts, not game time: a paused game still hears its clips end.
+    runtime->SetTimeScale(0.0);
+    voice->SetPitch(2.0f);  // 0.05 s
+    voice->Play();
+    runtime.Step(2, 1.0 / 60.0);  // 0.033 s
+    EXPECT_TRUE(voice->IsPlaying());
+    runtime.Step(2, 1.0 / 60.0);  // 0.067 s
+    EXPECT_FALSE(voice->IsPlaying());
+}
+
+TEST_F(AudioVoiceTest, ADestroyedVoiceLeavesTheMix) {
+    const std::size_t voices = AudioEngine::Get().VoiceCount();
+    voice->SetClip(Level(1000));
+    voice->Play();
+    DestroyImmediate(voice);
+    EXPECT_EQ(AudioEngine::Get().VoiceCount(), voices - 1);
+    EXPECT_EQ(Mix(8), std::vector<float>(16, 0.0f));
+}
+
+}  // namespace
+}  // namespace quodra
