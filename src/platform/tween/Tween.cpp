@@ -92,37 +92,32 @@ Tween Tween::MoveLocal(Transform& transform, Vector3 to, float seconds) {
         [](Transform& t, Vector3 v) { t.SetLocalPosition(v); }, to, seconds, "MoveLocal");
 }
 
-Tween Tween::MoveLocalX(Transform& transform, float to, float seconds) {
+namespace {
+
+// One axis of the local position; the others stay as they are.
+Tween MoveLocalAxis(Transform& transform, float Vector3::*axis, float to, float seconds, const char* name) {
     return TransformTween(
-        transform, [](const Transform& t) { return t.LocalPosition().x; },
-        [](Transform& t, float x) {
+        transform, [axis](const Transform& t) { return t.LocalPosition().*axis; },
+        [axis](Transform& t, float value) {
             Vector3 p = t.LocalPosition();
-            p.x = x;
+            p.*axis = value;
             t.SetLocalPosition(p);
         },
-        to, seconds, "MoveLocalX");
+        to, seconds, name);
+}
+
+}  // namespace
+
+Tween Tween::MoveLocalX(Transform& transform, float to, float seconds) {
+    return MoveLocalAxis(transform, &Vector3::x, to, seconds, "MoveLocalX");
 }
 
 Tween Tween::MoveLocalY(Transform& transform, float to, float seconds) {
-    return TransformTween(
-        transform, [](const Transform& t) { return t.LocalPosition().y; },
-        [](Transform& t, float y) {
-            Vector3 p = t.LocalPosition();
-            p.y = y;
-            t.SetLocalPosition(p);
-        },
-        to, seconds, "MoveLocalY");
+    return MoveLocalAxis(transform, &Vector3::y, to, seconds, "MoveLocalY");
 }
 
 Tween Tween::MoveLocalZ(Transform& transform, float to, float seconds) {
-    return TransformTween(
-        transform, [](const Transform& t) { return t.LocalPosition().z; },
-        [](Transform& t, float z) {
-            Vector3 p = t.LocalPosition();
-            p.z = z;
-            t.SetLocalPosition(p);
-        },
-        to, seconds, "MoveLocalZ");
+    return MoveLocalAxis(transform, &Vector3::z, to, seconds, "MoveLocalZ");
 }
 
 Tween Tween::Move(Transform& transform, Vector3 worldTo, float seconds) {
