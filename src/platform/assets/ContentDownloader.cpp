@@ -1,0 +1,667 @@
+#include "platform/assets/ContentDownloader.h"
+
+#include "platform/assets/AssetPath.h"
+#include "platform/assets/FileVerifier.h"
+#include "platform/core/Log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace quodra {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDiskThreads = 2;
+
+struct ContentRange {
+    std::uint64_t first = 0;
+    std::optional<std::uint64_t> total;
+};
+
+// "bytes FIRST-LAST/TOTAL" (TOTAL may be "*").
+std::optional<ContentRange> ParseContentRange(std::string_view text) {
+    auto number = [](std::string_view digits, std::uint64_t& out) {
+        const char* end = digits.data() + digits.size();
+        auto [ptr, ec] = std::from_chars(digits.data(), end, out);
+        return !digits.empty() && ec == std::errc() && ptr == end;
+    };
+    if (!text.starts_with("bytes ")) return std::nullopt;
+    text.remove_prefix(6);
+    const std::size_t dash = text.find('-');
+    const std::size_t slash = text.find('/');
+    if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash) return std::nullopt;
+    ContentRange range;
+    std::uint64_t last = 0;
+    if (!number(text.substr(0, dash), range.first) || !number(text.substr(dash + 1, slash - dash - 1), last) ||
+        last < range.first)
+        return std::nullopt;
+    const std::string_view total = text.substr(slash + 1);
+    if (total != "*") {
+        std::uint64_t value = 0;
+        if (!number(total, value)) return std::nullopt;
+        range.total = value;
+    }
+    return range;
+}
+
+std::string Hex64(std::uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// Names a partial file after what it will become, so that a partial of an older version
+// of the same path is never resumed as the new one.
+std::string PartialName(const CatalogueFile& file) {
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (const char c : file.path) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return file.sha256 + "-" + Hex64(hash) + ".part";
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::string Describe(const CatalogueFile& file, std::string_view asset) {
+    return "file " + Quoted(file.path) + " (asset " + Quoted(asset) + ")";
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+struct ContentDownloader::Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<std::function<void(ContentDownloader&)>> events;  // run on the main thread
+    std::atomic<std::uint64_t> downloaded{0};
+    std::atomic<std::uint64_t> total{0};
+    std::atomic<bool> done{false};
+
+    void Post(std::function<void(ContentDownloader&)> event) {
+        {
+            std::lock_guard lock(mutex);
+            events.push_back(std::move(event));
+        }
+        wake.notify_all();
+    }
+};
+
+struct ContentDownloader::FileJob {
+    enum class State { Queued, Sending, Verifying, Done };
+
+    CatalogueFile file;
+    std::string asset;
+    fs::path target;                // confined below the cache folder
+    fs::path partial;               // in the partial folder
+    std::uint64_t bytesOnDisk = 0;  // of the partial file, when the check or the last attempt ended
+    State state = State::Queued;
+    int attempts = 0;  // failed ones
+    double notBefore = 0.0;
+    HttpClient::TransferId transfer = 0;
+};
+
+struct ContentDownloader::Run {
+    enum class Phase { Catalogue, Checking, Files, Saving };
+
+    std::uint64_t id = 0;
+    std::string label;
+    bool measureOnly = false;
+    Completion completion;
+    Phase phase = Phase::Catalogue;
+    HttpClient::TransferId catalogueTransfer = 0;
+    int catalogueAttempts = 0;
+    double catalogueNotBefore = 0.0;
+    std::shared_ptr<std::string> catalogueText;
+    std::vector<FileJob> jobs;
+    int transfers = 0;    // HTTP transfers under way
+    int diskTasks = 0;    // worker tasks under way
+    std::string failure;  // once set, the run ends as soon as nothing is under way
+    bool cancelled = false;
+    Result result;
+};
+
+struct ContentDownloader::CheckOutcome {
+    std::string error;
+    std::optional<Catalogue> catalogue;
+    std::vector<FileJob> jobs;
+    std::size_t reused = 0;
+};
+
+// The receiving end of one attempt at one file, used on the HTTP worker thread.
+struct ContentDownloader::FileSink {
+    fs::path path;
+    std::uint64_t expected = 0;  // bytes of the whole file
+    std::uint64_t start = 0;     // bytes on disk when the request was made
+    std::uint64_t onDisk = 0;    // what the partial file holds; refusals leave it as it was
+    int fd = -1;
+    std::string refusal;
+    std::shared_ptr<Shared> shared;
+
+    bool OnResponse(const HttpResponseHead& head) {
+        int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+        if (head.status == 206) {
+            const std::optional<ContentRange> range = ParseContentRange(head.contentRange);
+            if (!range || range->first != start || (range->total && *range->total != expected)) {
+                refusal = "the server answered the request for bytes from " + std::to_string(start) +
+                          " with the range '" + head.contentRange + "'";
+                return false;
+            }
+            flags |= start > 0 ? O_APPEND : O_TRUNC;
+        } else if (head.status == 200) {
+            if (head.contentLength && *head.contentLength != expected) {
+                refusal = "the server sends " + std::to_string(*head.contentLength) + " bytes, the catalogue says " +
+                          std::to_string(expected);
+                return false;
+            }
+            // The whole file again (the server ignored the range): start over.
+            shared->downloaded -= std::min(shared->downloaded.load(), start);
+            start = 0;
+            onDisk = 0;
+            flags |= O_TRUNC;
+        } else {
+            refusal = "HTTP " + std::to_string(head.status);
+            return false;
+        }
+        fd = ::open(path.c_str(), flags, 0644);
+        if (fd < 0) {
+            refusal = "cannot write " + path.string() + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+
+    bool OnBody(const char* data, std::size_t size) {
+        if (size > expected - onDisk) {
+            refusal = "the server sends more than the catalogue's " + std::to_string(expected) + " bytes";
+            return false;
+        }
+        if (!WriteAll(fd, data, size)) {
+            refusal = "cannot write " + path.string() + ": " + std::strerror(errno);
+            return false;
+        }
+        onDisk += size;
+        shared->downloaded += size;
+        return true;
+    }
+
+    void Close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+};
+
+ContentDownloader::ContentDownloader(Runtime& runtime, HttpClient& client, RemoteContentConfig config,
+                                     fs::path cacheFolder)
+    : m_runtime(runtime),
+      m_client(client),
+      m_config(std::move(config)),
+      m_cacheFolder(std::move(cacheFolder)),
+      m_shared(std::make_shared<Shared>()),
+      m_workers(kDiskThreads) {
+    m_system = m_runtime.AddSystem(FramePhase::Input, [this] { Pump(); });
+}
+
+ContentDownloader::~ContentDownloader() {
+    m_runtime.RemoveSystem(m_system);
+    if (!m_run) return;
+    if (m_run->catalogueTransfer) m_client.Cancel(m_run->catalogueTransfer);
+    for (const FileJob& job : m_run->jobs)
+        if (job.transfer) m_client.Cancel(job.transfer);
+}
+
+bool ContentDownloader::DownloadLabel(std::string label, Completion completion) {
+    return Begin(std::move(label), false, std::move(completion));
+}
+
+bool ContentDownloader::MeasureLabel(std::string label, Completion completion) {
+    return Begin(std::move(label), true, std::move(completion));
+}
+
+bool ContentDownloader::Begin(std::string label, bool measureOnly, Completion completion) {
+    if (m_run) {
+        Log::Warning("[Content] a download of label " + Quoted(m_run->label) + " is already running; label " +
+                     Quoted(label) + " is not started");
+        return false;
+    }
+    m_run = std::make_unique<Run>();
+    m_run->id = ++m_lastRunId;
+    m_run->label = std::move(label);
+    m_run->measureOnly = measureOnly;
+    m_run->completion = std::move(completion);
+    m_shared->downloaded = 0;
+    m_shared->total = 0;
+    m_shared->done = false;
+    if (std::string error = m_config.Validate(); !error.empty()) Fail("remote content settings: " + error);
+    return true;
+}
+
+void ContentDownloader::Cancel() {
+    if (!m_run || !m_run->failure.empty()) return;
+    m_run->cancelled = true;
+    Fail("the download of label " + Quoted(m_run->label) + " was cancelled");
+}
+
+ContentDownloader::Progress ContentDownloader::CurrentProgress() const {
+    Progress progress;
+    progress.totalBytes = m_shared->total.load();
+    progress.downloadedBytes = std::min(m_shared->downloaded.load(), progress.totalBytes);
+    progress.done = m_shared->done.load();
+    if (progress.totalBytes > 0)
+        progress.fraction = static_cast<double>(progress.downloadedBytes) / static_cast<double>(progress.totalBytes);
+    else
+        progress.fraction = progress.done ? 1.0 : 0.0;
+    return progress;
+}
+
+bool ContentDownloader::WaitForActivity(double maxSeconds) {
+    if (HasReadyWork()) return true;
+    std::unique_lock lock(m_shared->mutex);
+    return m_shared->wake.wait_for(lock, std::chrono::duration<double>(std::max(0.0, maxSeconds)),
+                                   [this] { return !m_shared->events.empty(); });
+}
+
+bool ContentDownloader::HasReadyWork() const {
+    if (!m_run) return false;
+    if (!m_run->failure.empty()) return m_run->transfers == 0 && m_run->diskTasks == 0;
+    if (m_run->phase == Run::Phase::Catalogue) return m_run->catalogueTransfer == 0;
+    if (m_run->phase != Run::Phase::Files || m_run->transfers >= m_config.parallelTransfers) return false;
+    return std::any_of(m_run->jobs.begin(), m_run->jobs.end(),
+                       [](const FileJob& job) { return job.state == FileJob::State::Queued; });
+}
+
+double ContentDownloader::Now() const { return m_runtime.Clock().realTime; }
+
+void ContentDownloader::Pump() {
+    std::vector<std::function<void(ContentDownloader&)>> events;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        events.swap(m_shared->events);
+    }
+    for (auto& event : events) event(*this);
+    StartReadyWork();
+    FinishIfSettled();
+}
+
+void ContentDownloader::StartReadyWork() {
+    if (!m_run || !m_run->failure.empty()) return;
+    const double now = Now();
+    if (m_run->phase == Run::Phase::Catalogue) {
+        if (m_run->catalogueTransfer == 0 && now >= m_run->catalogueNotBefore) SendCatalogueRequest();
+        return;
+    }
+    if (m_run->phase != Run::Phase::Files) return;
+    for (std::size_t i = 0; i < m_run->jobs.size() && m_run->transfers < m_config.parallelTransfers; ++i) {
+        const FileJob& job = m_run->jobs[i];
+        if (job.state == FileJob::State::Queued && now >= job.notBefore) StartFile(i);
+    }
+}
+
+void ContentDownloader::SendCatalogueRequest() {
+    Run& run = *m_run;
+    auto body = std::make_shared<std::string>();
+    auto refusal = std::make_shared<std::string>();
+    HttpRequest request;
+    request.url = m_config.CatalogueUrl();
+    request.maxBodyBytes = CatalogueLimits{}.maxTextBytes;
+    HttpHandlers handlers;
+    handlers.onResponse = [refusal](const HttpResponseHead& head) {
+        if (head.status == 200) return true;
+        *refusal = "HTTP " + std::to_string(head.status);
+        return false;
+    };
+    handlers.onBody = [body](const char* data, std::size_t size) {
+        body->append(data, size);
+        return true;
+    };
+    handlers.onFinished = [shared = m_shared, runId = run.id, body, refusal](const HttpResult& result) {
+        shared->Post([runId, result, body, refusal](ContentDownloader& self) {
+            self.OnCatalogueEnded(runId, result, body, *refusal);
+        });
+    };
+    ++run.transfers;
+    run.catalogueTransfer = m_client.Start(std::move(request), std::move(handlers));
+}
+
+void ContentDownloader::OnCatalogueEnded(std::uint64_t runId, HttpResult result, std::shared_ptr<std::string> body,
+                                         std::string refusal) {
+    if (!m_run || m_run->id != runId) return;
+    Run& run = *m_run;
+    --run.transfers;
+    run.catalogueTransfer = 0;
+    if (!run.failure.empty()) return;
+    const std::string url = m_config.CatalogueUrl();
+    if (!result.completed || !refusal.empty()) {
+        AttemptFailed("the remote catalogue " + url, refusal.empty() ? result.error : refusal, run.catalogueAttempts,
+                      run.catalogueNotBefore);
+        return;
+    }
+
+    run.phase = Run::Phase::Checking;
+    run.catalogueText = body;
+    ++run.diskTasks;
+    m_workers.Post([shared = m_shared, runId, body, url, label = run.label, cache = m_cacheFolder] {
+        auto outcome = std::make_shared<CheckOutcome>();
+        auto post = [&] {
+            shared->Post([runId, outcome](ContentDownloader& self) { self.OnChecked(runId, outcome); });
+        };
+        Catalogue::Result parsed = Catalogue::Parse(*body, url);
+        if (!parsed.error.empty()) {
+            outcome->error = "the remote catalogue is refused: " + parsed.error;
+            return post();
+        }
+        if (parsed.catalogue.Collection() != "remote") {
+            outcome->error = "the remote catalogue " + url + " describes the collection " +
+                             Quoted(parsed.catalogue.Collection()) + ", not 'remote'";
+            return post();
+        }
+        std::error_code ec;
+        fs::create_directories(cache / kPartialFolder, ec);
+        const AssetPath::Confined partialFolder = AssetPath::Confine(cache, kPartialFolder);
+        if (ec || !partialFolder.Ok()) {
+            outcome->error = "the download cache " + cache.string() +
+                             " cannot be used: " + (ec ? ec.message() : partialFolder.error);
+            return post();
+        }
+
+        std::map<std::string, std::size_t> byPath;
+        for (const CatalogueEntry* entry : parsed.catalogue.WithLabel(label)) {
+            for (const CatalogueFile& file : entry->files) {
+                const std::string what = Describe(file, entry->name);
+                const std::string_view first = std::string_view(file.path).substr(0, file.path.find('/'));
+                if (file.path == kCatalogueFile || first == kPartialFolder) {
+                    outcome->error =
+                        "the remote catalogue lists " + what + ", a name the download cache keeps for itself";
+                    return post();
+                }
+                if (auto known = byPath.find(file.path); known != byPath.end()) {
+                    const CatalogueFile& other = outcome->jobs[known->second].file;
+                    if (other.size != file.size || other.sha256 != file.sha256) {
+                        outcome->error = "the remote catalogue lists " + what + " twice with different contents";
+                        return post();
+                    }
+                    continue;
+                }
+                const AssetPath::Confined target = AssetPath::Confine(cache, file.path);
+                if (!target.Ok()) {
+                    outcome->error = "the remote catalogue lists " + what + ", which is refused: " + target.error;
+                    return post();
+                }
+                FileJob job;
+                job.file = file;
+                job.asset = entry->name;
+                job.target = target.path;
+                job.partial = partialFolder.path / PartialName(file);
+                byPath.emplace(file.path, outcome->jobs.size());
+                outcome->jobs.push_back(std::move(job));
+            }
+        }
+
+        // Keep only what is missing; a complete partial from an earlier run that checks
+        // out is moved into place here.
+        std::vector<FileJob> missing;
+        for (FileJob& job : outcome->jobs) {
+            if (FileVerifier::Verify(job.target, job.file.size, job.file.sha256).Valid()) {
+                ++outcome->reused;
+                continue;
+            }
+            std::uintmax_t partialSize = fs::is_regular_file(job.partial, ec) ? fs::file_size(job.partial, ec) : 0;
+            if (ec) partialSize = 0;
+            if (partialSize == job.file.size &&
+                FileVerifier::Verify(job.partial, job.file.size, job.file.sha256).Valid()) {
+                fs::create_directories(job.target.parent_path(), ec);
+                if (!ec) fs::rename(job.partial, job.target, ec);
+                if (!ec) {
+                    ++outcome->reused;
+                    continue;
+                }
+            }
+            if (partialSize >= job.file.size) {
+                // Complete but wrong, or longer than the file can be: worth nothing.
+                fs::remove(job.partial, ec);
+                partialSize = 0;
+            }
+            job.bytesOnDisk = partialSize;
+            missing.push_back(std::move(job));
+        }
+        outcome->jobs = std::move(missing);
+        outcome->catalogue = std::move(parsed.catalogue);
+        post();
+    });
+}
+
+void ContentDownloader::OnChecked(std::uint64_t runId, std::shared_ptr<CheckOutcome> outcome) {
+    if (!m_run || m_run->id != runId) return;
+    Run& run = *m_run;
+    --run.diskTasks;
+    if (!run.failure.empty()) return;
+    if (!outcome->error.empty()) {
+        Fail(outcome->error);
+        return;
+    }
+    m_catalogue = std::move(outcome->catalogue);
+    run.jobs = std::move(outcome->jobs);
+    run.result.filesReused = outcome->reused;
+    std::uint64_t total = 0;
+    std::uint64_t onDisk = 0;
+    for (const FileJob& job : run.jobs) {
+        total += job.file.size;
+        onDisk += job.bytesOnDisk;
+    }
+    run.result.bytesToFetch = total - onDisk;
+    m_shared->total = total;
+    m_shared->downloaded = onDisk;
+    if (run.measureOnly) {
+        Succeed();
+    } else if (run.jobs.empty()) {
+        SaveCatalogue();
+    } else {
+        run.phase = Run::Phase::Files;
+    }
+}
+
+void ContentDownloader::StartFile(std::size_t index) {
+    Run& run = *m_run;
+    FileJob& job = run.jobs[index];
+    auto sink = std::make_shared<FileSink>();
+    sink->path = job.partial;
+    sink->expected = job.file.size;
+    sink->start = job.bytesOnDisk;
+    sink->onDisk = job.bytesOnDisk;
+    sink->shared = m_shared;
+
+    HttpRequest request;
+    request.url = m_config.FileUrl(job.file.path);
+    request.rangeStart = job.bytesOnDisk;
+    // Bounds the body even when the server ignores the range and sends the whole file.
+    request.maxBodyBytes = job.file.size;
+    HttpHandlers handlers;
+    handlers.onResponse = [sink](const HttpResponseHead& head) { return sink->OnResponse(head); };
+    handlers.onBody = [sink](const char* data, std::size_t size) { return sink->OnBody(data, size); };
+    handlers.onFinished = [sink, runId = run.id, index](const HttpResult& result) {
+        sink->Close();
+        sink->shared->Post([runId, index, result, refusal = sink->refusal, onDisk = sink->onDisk](
+                               ContentDownloader& self) { self.OnFileEnded(runId, index, result, refusal, onDisk); });
+    };
+    job.state = FileJob::State::Sending;
+    ++run.transfers;
+    job.transfer = m_client.Start(std::move(request), std::move(handlers));
+}
+
+void ContentDownloader::OnFileEnded(std::uint64_t runId, std::size_t index, HttpResult result, std::string refusal,
+                                    std::uint64_t bytesOnDisk) {
+    if (!m_run || m_run->id != runId || index >= m_run->jobs.size()) return;
+    Run& run = *m_run;
+    FileJob& job = run.jobs[index];
+    --run.transfers;
+    job.transfer = 0;
+    job.bytesOnDisk = bytesOnDisk;
+    if (!run.failure.empty()) return;
+
+    std::string reason = refusal;
+    if (reason.empty() && !result.completed) reason = result.error;
+    if (reason.empty() && job.bytesOnDisk != job.file.size)
+        reason = "the transfer ended after " + std::to_string(job.bytesOnDisk) + " of the catalogue's " +
+                 std::to_string(job.file.size) + " bytes";
+    if (!reason.empty()) {
+        job.state = FileJob::State::Queued;
+        AttemptFailed(Describe(job.file, job.asset), reason, job.attempts, job.notBefore);
+        return;
+    }
+
+    job.state = FileJob::State::Verifying;
+    ++run.diskTasks;
+    m_workers.Post([shared = m_shared, runId, index, file = job.file, partial = job.partial, target = job.target] {
+        std::string error;
+        const FileVerifier::Check check = FileVerifier::Verify(partial, file.size, file.sha256);
+        std::error_code ec;
+        if (!check.Valid()) {
+            error = check.reason;
+            fs::remove(partial, ec);
+            shared->downloaded -= std::min(shared->downloaded.load(), file.size);
+        } else {
+            // No fsync: it would double the time of a download, and a file torn by a power
+            // cut fails the size and SHA-256 check that comes before every use and every
+            // download, so it is fetched again instead of used.
+            fs::create_directories(target.parent_path(), ec);
+            if (!ec) fs::rename(partial, target, ec);
+            if (ec) error = "it cannot be moved into the cache: " + ec.message();
+        }
+        shared->Post([runId, index, error](ContentDownloader& self) { self.OnVerified(runId, index, error); });
+    });
+}
+
+void ContentDownloader::OnVerified(std::uint64_t runId, std::size_t index, std::string error) {
+    if (!m_run || m_run->id != runId || index >= m_run->jobs.size()) return;
+    Run& run = *m_run;
+    FileJob& job = run.jobs[index];
+    --run.diskTasks;
+    if (!error.empty()) {
+        job.bytesOnDisk = 0;
+        job.state = FileJob::State::Queued;
+        if (run.failure.empty()) AttemptFailed(Describe(job.file, job.asset), error, job.attempts, job.notBefore);
+        return;
+    }
+    job.state = FileJob::State::Done;
+    ++run.result.filesFetched;
+    if (!run.failure.empty()) return;
+    const bool allDone =
+        std::all_of(run.jobs.begin(), run.jobs.end(), [](const FileJob& j) { return j.state == FileJob::State::Done; });
+    if (allDone) SaveCatalogue();
+}
+
+void ContentDownloader::SaveCatalogue() {
+    Run& run = *m_run;
+    run.phase = Run::Phase::Saving;
+    ++run.diskTasks;
+    m_workers.Post([shared = m_shared, runId = run.id, text = run.catalogueText, cache = m_cacheFolder] {
+        const fs::path temporary = cache / kPartialFolder / "catalogue.json.tmp";
+        std::string error;
+        std::error_code ec;
+        fs::create_directories(temporary.parent_path(), ec);
+        if (std::FILE* file = std::fopen(temporary.c_str(), "wb")) {
+            const bool written = std::fwrite(text->data(), 1, text->size(), file) == text->size();
+            const bool flushed = std::fflush(file) == 0;
+            const bool closed = std::fclose(file) == 0;
+            if (!written || !flushed || !closed) error = std::string("it cannot be written: ") + std::strerror(errno);
+        } else {
+            error = std::string("it cannot be created: ") + std::strerror(errno);
+        }
+        if (error.empty()) {
+            fs::rename(temporary, cache / kCatalogueFile, ec);
+            if (ec) error = "it cannot be moved into place: " + ec.message();
+        }
+        if (!error.empty()) error = "the catalogue " + (cache / kCatalogueFile).string() + ": " + error;
+        shared->Post([runId, error](ContentDownloader& self) { self.OnCatalogueSaved(runId, error); });
+    });
+}
+
+void ContentDownloader::OnCatalogueSaved(std::uint64_t runId, std::string error) {
+    if (!m_run || m_run->id != runId) return;
+    --m_run->diskTasks;
+    if (!m_run->failure.empty()) return;
+    if (!error.empty()) {
+        Fail(std::move(error));
+        return;
+    }
+    Succeed();
+}
+
+bool ContentDownloader::AttemptFailed(const std::string& what, const std::string& reason, int& attempts,
+                                      double& notBefore) {
+    ++attempts;
+    const int allowed = 1 + std::max(0, m_config.retryCount);
+    if (attempts < allowed) {
+        Log::Warning("[Content] " + what + ": " + reason + "; trying again (attempt " + std::to_string(attempts + 1) +
+                     " of " + std::to_string(allowed) + ")");
+        notBefore = Now() + m_config.retryDelaySeconds;
+        return true;
+    }
+    Fail(what + ": " + reason + (attempts > 1 ? " (" + std::to_string(attempts) + " attempts)" : std::string()));
+    return false;
+}
+
+void ContentDownloader::Fail(std::string error) {
+    Run& run = *m_run;
+    if (!run.failure.empty()) return;
+    run.failure = std::move(error);
+    // In-flight transfers end with "cancelled"; the run completes once they all have, so
+    // that no partial file is still being written when a new download starts.
+    if (run.catalogueTransfer) m_client.Cancel(run.catalogueTransfer);
+    for (const FileJob& job : run.jobs)
+        if (job.transfer) m_client.Cancel(job.transfer);
+}
+
+void ContentDownloader::FinishIfSettled() {
+    if (!m_run || m_run->failure.empty() || m_run->transfers > 0 || m_run->diskTasks > 0) return;
+    Result result = m_run->result;
+    result.succeeded = false;
+    result.error = m_run->failure;
+    const std::string line = "[Content] label " + Quoted(m_run->label) + ": " + result.error;
+    if (m_run->cancelled)
+        Log::Warning(line);
+    else
+        Log::Error(line);
+    Complete(std::move(result));
+}
+
+void ContentDownloader::Succeed() {
+    Result result = m_run->result;
+    result.succeeded = true;
+    if (!m_run->measureOnly)
+        Log::Info("[Content] label " + Quoted(m_run->label) + ": " + std::to_string(result.filesFetched) +
+                  " files fetched (" + std::to_string(result.bytesToFetch) + " bytes), " +
+                  std::to_string(result.filesReused) + " already in the cache");
+    Complete(std::move(result));
+}
+
+void ContentDownloader::Complete(Result result) {
+    m_shared->done = true;
+    Completion completion = std::move(m_run->completion);
+    m_run.reset();
+    if (completion) completion(result);
+}
+
+}  // namespace quodra

@@ -1,0 +1,25 @@
+// One GET request of the HTTP client, as the request hook sees it before it is sent:
+// the hook may add or replace headers (the remote content service's authorisation).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quodra {
+
+struct HttpRequest {
+    std::string url;  // http:// or https:// only
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::uint64_t rangeStart = 0;               // bytes; above 0 asks for the body from this offset on
+    std::uint64_t maxBodyBytes = 256ull << 20;  // a longer body fails the transfer
+
+    // Replaces a header of the same name (names compare without case) or adds it.
+    void SetHeader(std::string_view name, std::string value);
+    // Null when the request has no such header.
+    const std::string* FindHeader(std::string_view name) const;
+};
+
+}  // namespace quodra

@@ -1,0 +1,56 @@
+// Where the remote content collection lives and how it is fetched. The collection's
+// folder is <baseUrl>/<bucketId>/<badge>/: its catalogue.json and every file the catalogue
+// lists, at the file's path below that folder.
+//
+// The defaults are the shipped build's: a placeholder address that does not resolve
+// (development runs point --content-url at a real host), the production bucket, the
+// "latest" badge and no access token, so no Authorization header is sent.
+#pragma once
+
+#include "platform/assets/HttpClient.h"
+#include "platform/assets/HttpRequest.h"
+
+#include <string>
+#include <string_view>
+
+namespace quodra {
+
+struct RemoteContentConfig {
+    static constexpr std::string_view kPlaceholderBaseUrl = "https://content.quodra.invalid";
+    // Bucket ids of the two content environments of the build.
+    static constexpr std::string_view kDevelopmentBucketId = "6f1c2e0a-3b9d-4c57-8e21-0d4a9b7c5e13";
+    static constexpr std::string_view kProductionBucketId = "b8e4d2f7-1a6c-4f0e-9d35-7c2a1e8b4f60";
+
+    std::string baseUrl = std::string(kPlaceholderBaseUrl);  // http:// or https://
+    std::string bucketId = std::string(kProductionBucketId);
+    std::string badge = "latest";  // "latest" or "v" + the app version with "_" for "."
+    std::string accessToken;       // secret: sent only inside the Authorization header
+
+    double connectTimeoutSeconds = 10.0;
+    double stallTimeoutSeconds = 20.0;  // a transfer that receives nothing this long fails
+    int retryCount = 2;                 // further attempts of a request after it failed
+    double retryDelaySeconds = 1.0;     // real seconds between attempts
+    int maxRedirects = 5;
+    int parallelTransfers = 4;
+
+    static RemoteContentConfig Development();
+    static RemoteContentConfig Production();
+
+    // Empty when the settings are usable; otherwise what is wrong, naming the value.
+    std::string Validate() const;
+
+    std::string CollectionUrl() const;  // ends with "/"
+    std::string CatalogueUrl() const;
+    // relativePath is a catalogue path ("/"-separated); each segment is percent-encoded.
+    std::string FileUrl(std::string_view relativePath) const;
+
+    // "Basic " + Base64(":" + token): basic authentication with an empty user name and
+    // the token as password. Empty when there is no token.
+    std::string AuthorizationHeader() const;
+    // Sets the Authorization header on a request when there is a token.
+    void Authorize(HttpRequest& request) const;
+
+    HttpClientSettings ClientSettings() const;
+};
+
+}  // namespace quodra

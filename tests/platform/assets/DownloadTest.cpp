@@ -1,0 +1,300 @@
+#include "DownloadRig.h"
+#include "platform/assets/Base64.h"
+#include "platform/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace quodra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DownloadRig;
+using testing::RemoteFixture;
+using Fault = testing::TestServer::Fault;
+using Result = ContentDownloader::Result;
+
+const std::string kBig = "forest/fox/colored.png";  // 300,000 bytes
+const std::string kSmall = "sea/whale.json";
+
+std::size_t CountContaining(const std::vector<std::string>& lines, const std::string& text) {
+    std::size_t count = 0;
+    for (const std::string& line : lines) count += line.find(text) != std::string::npos;
+    return count;
+}
+
+TEST(ContentDownloaderTest, FetchesTheLabelIntoTheCacheAndReportsProgress) {
+    DownloadRig rig;
+    rig.server.SetFault(rig.ServerPath(kSmall), Fault::Redirect);
+    const std::uint64_t total = rig.remote.BytesWithLabel("preload");
+    std::uint64_t lastDownloaded = 0;
+    bool monotonic = true;
+    const Result result = rig.Download([&] {
+        const ContentDownloader::Progress progress = rig.Downloader().CurrentProgress();
+        monotonic = monotonic && progress.downloadedBytes >= lastDownloaded;
+        lastDownloaded = progress.downloadedBytes;
+        if (progress.totalBytes > 0) {
+            EXPECT_EQ(progress.totalBytes, total);
+        }
+        rig.ExpectOnlyVerifiedFiles();
+    });
+
+    ASSERT_TRUE(result.succeeded) << result.error;
+    EXPECT_EQ(result.filesFetched, 3u);
+    EXPECT_EQ(result.filesReused, 0u);
+    EXPECT_EQ(result.bytesToFetch, total);
+    rig.ExpectLabelInCache();
+    EXPECT_EQ(DownloadRig::ReadFile(rig.Cache() / "catalogue.json"), rig.remote.CatalogueText());
+    EXPECT_FALSE(fs::exists(rig.Cache() / "later/big.bin")) << "files of other labels stay remote";
+    EXPECT_EQ(rig.server.Stats(rig.ServerPath("later/big.bin")).requests, 0);
+    EXPECT_TRUE(fs::is_empty(rig.Cache() / ContentDownloader::kPartialFolder));
+
+    const ContentDownloader::Progress progress = rig.Downloader().CurrentProgress();
+    EXPECT_TRUE(monotonic);
+    EXPECT_TRUE(progress.done);
+    EXPECT_EQ(progress.downloadedBytes, total);
+    EXPECT_EQ(progress.totalBytes, total);
+    EXPECT_DOUBLE_EQ(progress.fraction, 1.0);
+    EXPECT_EQ(rig.FileBytesSent(), total) << "each file is sent once";
+}
+
+TEST(ContentDownloaderTest, FilesValidInTheCacheAreNotFetchedAgain) {
+    DownloadRig rig;
+    const Result measured = rig.Measure();
+    ASSERT_TRUE(measured.succeeded) << measured.error;
+    EXPECT_EQ(measured.bytesToFetch, rig.remote.BytesWithLabel("preload"));
+    EXPECT_EQ(rig.FileBytesSent(), 0u) << "measuring reads the catalogue only";
+    EXPECT_FALSE(fs::exists(rig.Cache() / "catalogue.json"));
+
+    ASSERT_TRUE(rig.Download().succeeded);
+    const std::uint64_t sent = rig.FileBytesSent();
+    EXPECT_EQ(rig.Measure().bytesToFetch, 0u);
+    const Result again = rig.Download();
+    ASSERT_TRUE(again.succeeded) << again.error;
+    EXPECT_EQ(again.filesFetched, 0u);
+    EXPECT_EQ(again.filesReused, 3u);
+    EXPECT_EQ(rig.FileBytesSent(), sent);
+    EXPECT_DOUBLE_EQ(rig.Downloader().CurrentProgress().fraction, 1.0) << "nothing to fetch counts as done";
+
+    // A damaged copy of the right size is fetched again, and only it.
+    std::string damaged = rig.remote.Bytes(kSmall);
+    damaged[10] ^= 0x20;
+    std::ofstream(rig.Cache() / kSmall, std::ios::binary | std::ios::trunc) << damaged;
+    EXPECT_EQ(rig.Measure().bytesToFetch, rig.remote.Bytes(kSmall).size());
+    const Result repaired = rig.Download();
+    ASSERT_TRUE(repaired.succeeded) << repaired.error;
+    EXPECT_EQ(repaired.filesFetched, 1u);
+    EXPECT_EQ(rig.FileBytesSent(), sent + rig.remote.Bytes(kSmall).size());
+    rig.ExpectLabelInCache();
+}
+
+TEST(ContentDownloaderTest, EveryFaultFailsOnceAndTheNextDownloadReusesWhatWasVerified) {
+    struct Case {
+        Fault fault;
+        std::string mentions;
+        bool leavesPartial;  // bytes that the next download resumes from
+    };
+    const Case cases[] = {
+        {Fault::DropMidway, "transfer closed", true},
+        {Fault::NotFound, "HTTP 404", false},
+        {Fault::ServerError, "HTTP 500", false},
+        {Fault::Stall, "timed out: no data for 0.3 s", true},
+        {Fault::WrongBytes, "SHA-256", false},
+        {Fault::ShortBody, "the server sends 150000 bytes, the catalogue says 300000", false},
+        {Fault::RedirectToFile, "\"file\"", false},
+        {Fault::RedirectLoop, "redirects", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("fault " + c.mentions);
+        DownloadRig rig;
+        rig.server.SetFault(rig.ServerPath(kBig), c.fault);
+        LogCapture log;
+        const Result failed = rig.Download([&] { rig.ExpectOnlyVerifiedFiles(); });
+        EXPECT_FALSE(failed.succeeded);
+        EXPECT_NE(failed.error.find("'" + kBig + "'"), std::string::npos) << failed.error;
+        EXPECT_NE(failed.error.find(c.mentions), std::string::npos) << failed.error;
+        EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+        EXPECT_FALSE(fs::exists(rig.Cache() / kBig));
+        EXPECT_FALSE(fs::exists(rig.Cache() / "catalogue.json")) << "the catalogue is kept only with its files";
+        EXPECT_EQ(rig.PartialBytes(kBig) > 0, c.leavesPartial);
+
+        rig.server.ClearFaults();
+        // What the server still sends for cancelled transfers must not count for the next run.
+        ASSERT_TRUE(rig.server.WaitUntilIdle());
+        const std::uint64_t missing = rig.StillMissing();
+        const std::uint64_t sentBefore = rig.FileBytesSent();
+        const Result retried = rig.Download([&] { rig.ExpectOnlyVerifiedFiles(); });
+        ASSERT_TRUE(retried.succeeded) << retried.error;
+        EXPECT_EQ(retried.bytesToFetch, missing);
+        EXPECT_EQ(rig.FileBytesSent() - sentBefore, missing) << "only what was missing is sent again";
+        if (c.leavesPartial) {
+            const auto starts = rig.server.Stats(rig.ServerPath(kBig)).rangeStarts;
+            ASSERT_FALSE(starts.empty());
+            EXPECT_GT(starts.back(), 0u);
+        }
+        rig.ExpectLabelInCache();
+    }
+}
+
+TEST(ContentDownloaderTest, AServerThatIgnoresTheRangeSendsTheWholeFileAgain) {
+    DownloadRig rig;
+    rig.server.SetFault(rig.ServerPath(kBig), Fault::DropMidway, 1);
+    ASSERT_FALSE(rig.Download().succeeded);
+    ASSERT_EQ(rig.PartialBytes(kBig), 150000u);
+
+    rig.server.SetFault(rig.ServerPath(kBig), Fault::IgnoreRange);
+    const std::uint64_t sentBefore = rig.server.Stats(rig.ServerPath(kBig)).bodyBytes;
+    const Result result = rig.Download([&] {
+        const ContentDownloader::Progress progress = rig.Downloader().CurrentProgress();
+        EXPECT_LE(progress.downloadedBytes, progress.totalBytes);
+    });
+    ASSERT_TRUE(result.succeeded) << result.error;
+    EXPECT_EQ(rig.server.Stats(rig.ServerPath(kBig)).rangeStarts.back(), 150000u);
+    EXPECT_EQ(rig.server.Stats(rig.ServerPath(kBig)).bodyBytes - sentBefore, 300000u);
+    rig.ExpectLabelInCache();
+}
+
+TEST(ContentDownloaderTest, RetriesAFailedFileAsConfigured) {
+    struct Case {
+        int failures;
+        bool succeeds;
+    };
+    for (const Case c : {Case{2, true}, Case{3, false}}) {
+        DownloadRig rig;
+        rig.config.retryCount = 2;
+        rig.server.SetFault(rig.ServerPath(kSmall), Fault::ServerError, c.failures);
+        LogCapture log;
+        const Result result = rig.Download();
+        EXPECT_EQ(result.succeeded, c.succeeds) << result.error;
+        EXPECT_EQ(rig.server.Stats(rig.ServerPath(kSmall)).requests, 3);
+        EXPECT_EQ(CountContaining(log.Messages(LogLevel::Warning), "trying again"), 2u);
+        EXPECT_EQ(log.Messages(LogLevel::Error).size(), c.succeeds ? 0u : 1u);
+        if (c.succeeds) {
+            rig.ExpectLabelInCache();
+        } else {
+            EXPECT_NE(result.error.find("HTTP 500 (3 attempts)"), std::string::npos) << result.error;
+        }
+    }
+}
+
+TEST(ContentDownloaderTest, AHostileCatalogueIsRefusedWithOneErrorAndTheCacheStaysAsItWas) {
+    auto with = [](const std::string& path) {
+        RemoteFixture remote;
+        remote.AddFile("sea/whale.json", 2000);
+        remote.AddFile(path, 100);
+        return remote.CatalogueText();
+    };
+    RemoteFixture embedded;
+    embedded.AddFile("sea/whale.json", 2000);
+    std::string embeddedText = embedded.CatalogueText();
+    embeddedText.replace(embeddedText.find("\"remote\""), 8, "\"embedded\"");
+    const std::string valid = DownloadRig::DefaultCollection().CatalogueText();
+
+    struct Case {
+        std::string what;
+        std::optional<std::string> text;  // none: not on the server
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {"a path that goes up", with("../escape.bin"), "goes up with '..'"},
+        {"an absolute path", with("/tmp/escape.bin"), "absolute"},
+        {"a name the cache keeps", with(".partial/escape.bin"), "keeps for itself"},
+        {"the catalogue's own name", with("catalogue.json"), "keeps for itself"},
+        {"a truncated text", valid.substr(0, valid.size() / 2), "not valid JSON"},
+        {"not JSON at all", "<html>teapot</html>", "not valid JSON"},
+        {"deep nesting", std::string(100000, '['), "nested deeper"},
+        {"the embedded collection", embeddedText, "'embedded', not 'remote'"},
+        {"too long a text", std::string(9u << 20, ' '), "more than the 8388608 bytes expected"},
+        {"no catalogue", std::nullopt, "HTTP 404"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DownloadRig rig;
+        if (c.text)
+            rig.server.Serve(rig.ServerPath("catalogue.json"), *c.text);
+        else
+            rig.server.SetFault(rig.ServerPath("catalogue.json"), Fault::NotFound);
+        fs::create_directories(rig.Cache() / "sea");
+        std::ofstream(rig.Cache() / "catalogue.json") << "earlier catalogue";
+        std::ofstream(rig.Cache() / kSmall, std::ios::binary) << rig.remote.Bytes(kSmall);
+
+        LogCapture log;
+        const Result result = rig.Download();
+        EXPECT_FALSE(result.succeeded);
+        EXPECT_NE(result.error.find("catalogue"), std::string::npos) << result.error;
+        EXPECT_NE(result.error.find(c.mentions), std::string::npos) << result.error;
+        EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+        EXPECT_EQ(rig.server.TotalRequests(), 1) << "no file is asked for";
+        EXPECT_EQ(DownloadRig::ReadFile(rig.Cache() / "catalogue.json"), "earlier catalogue");
+        EXPECT_EQ(DownloadRig::ReadFile(rig.Cache() / kSmall), rig.remote.Bytes(kSmall));
+        EXPECT_FALSE(fs::exists(rig.temp.Path() / "escape.bin"));
+        EXPECT_FALSE(fs::exists("/tmp/escape.bin"));
+        EXPECT_FALSE(rig.Downloader().RemoteCatalogue()) << "a refused catalogue is not taken";
+    }
+}
+
+TEST(ContentDownloaderTest, TheAccessTokenTravelsOnlyInTheAuthorizationHeader) {
+    const std::string token = "kT9-secret-Token";
+    DownloadRig rig;
+    rig.config.accessToken = token;
+    rig.config.retryCount = 1;
+    rig.client = std::make_unique<HttpClient>(rig.config.ClientSettings());
+    rig.client->SetRequestHook([&rig](HttpRequest& request) {
+        rig.config.Authorize(request);
+        Log::Info("Fetching: " + request.url);
+    });
+    LogCapture log;
+    rig.server.SetFault(rig.ServerPath(kSmall), Fault::NotFound, 1);
+    ASSERT_TRUE(rig.Download().succeeded);
+    rig.server.SetFault(rig.ServerPath("catalogue.json"), Fault::ServerError);
+    ASSERT_FALSE(rig.Download().succeeded);
+
+    ASSERT_FALSE(log.Messages(LogLevel::Warning).empty());
+    ASSERT_FALSE(log.Messages(LogLevel::Error).empty());
+    for (const LogEntry& entry : log.Entries()) {
+        EXPECT_EQ(entry.message.find(token), std::string::npos) << entry.message;
+        EXPECT_EQ(entry.message.find(Base64::Encode(":" + token)), std::string::npos) << entry.message;
+    }
+    const std::vector<std::string> sent = rig.server.AllAuthorizations();
+    EXPECT_EQ(static_cast<int>(sent.size()), rig.server.TotalRequests());
+    for (const std::string& header : sent) EXPECT_EQ(header, "Basic " + Base64::Encode(":" + token));
+}
+
+TEST(ContentDownloaderTest, OneDownloadAtATimeAndCancelEndsItOnce) {
+    RemoteFixture remote;
+    remote.AddFile(kBig, 300000);
+    DownloadRig rig(remote);
+    rig.server.SetFault(rig.ServerPath(kBig), Fault::Stall);
+    ContentDownloader& downloader = rig.Downloader();
+    LogCapture log;
+    std::vector<Result> results;
+    ASSERT_TRUE(downloader.DownloadLabel("preload", [&](const Result& r) { results.push_back(r); }));
+    EXPECT_FALSE(downloader.DownloadLabel("later", [&](const Result& r) { results.push_back(r); }));
+    EXPECT_EQ(CountContaining(log.Messages(LogLevel::Warning), "label 'later' is not started"), 1u);
+
+    while (downloader.CurrentProgress().totalBytes == 0 && downloader.WaitForActivity(10.0)) rig.runtime.Step();
+    ASSERT_TRUE(rig.server.WaitUntilSent(rig.ServerPath(kBig), 1024));
+    downloader.Cancel();
+    downloader.Cancel();
+    while (results.empty() && downloader.WaitForActivity(10.0)) rig.runtime.Step();
+    rig.runtime.Step(3);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].succeeded);
+    EXPECT_NE(results[0].error.find("cancelled"), std::string::npos) << results[0].error;
+    EXPECT_TRUE(log.Messages(LogLevel::Error).empty()) << "a cancel is no error";
+    EXPECT_FALSE(downloader.Busy());
+    EXPECT_FALSE(fs::exists(rig.Cache() / kBig));
+}
+
+TEST(ContentDownloaderTest, UnusableSettingsFailTheDownloadWithTheReason) {
+    DownloadRig rig;
+    rig.config.baseUrl = "ftp://content.example/files";
+    const Result result = rig.Download();
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_NE(result.error.find("'ftp://content.example/files'"), std::string::npos) << result.error;
+    EXPECT_EQ(rig.server.TotalRequests(), 0);
+}
+
+}  // namespace
+}  // namespace quodra
