@@ -28,7 +28,8 @@ DownloadRig::DownloadRig(RemoteFixture fixture) : remote(std::move(fixture)) {
     config.badge = "latest";
     config.retryCount = 0;
     config.retryDelaySeconds = 0.0;
-    config.stallTimeoutSeconds = 0.3;
+    // Generous, so that a busy machine never stalls a healthy transfer; stall tests shorten it.
+    config.stallTimeoutSeconds = 5.0;
     Publish();
 }
 

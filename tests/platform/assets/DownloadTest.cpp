@@ -108,6 +108,7 @@ TEST(ContentDownloaderTest, EveryFaultFailsOnceAndTheNextDownloadReusesWhatWasVe
     for (const Case& c : cases) {
         SCOPED_TRACE("fault " + c.mentions);
         DownloadRig rig;
+        if (c.fault == Fault::Stall) rig.config.stallTimeoutSeconds = 0.3;
         rig.server.SetFault(rig.ServerPath(kBig), c.fault);
         LogCapture log;
         const Result failed = rig.Download([&] { rig.ExpectOnlyVerifiedFiles(); });
@@ -120,6 +121,11 @@ TEST(ContentDownloaderTest, EveryFaultFailsOnceAndTheNextDownloadReusesWhatWasVe
         EXPECT_EQ(rig.PartialBytes(kBig) > 0, c.leavesPartial);
 
         rig.server.ClearFaults();
+        if (c.fault == Fault::Stall) {  // the retry runs with the generous time-out again
+            rig.config.stallTimeoutSeconds = 5.0;
+            rig.Reset();
+            rig.client.reset();
+        }
         // What the server still sends for cancelled transfers must not count for the next run.
         ASSERT_TRUE(rig.server.WaitUntilIdle());
         const std::uint64_t missing = rig.StillMissing();

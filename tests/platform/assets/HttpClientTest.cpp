@@ -78,7 +78,9 @@ class HttpClientTest : public ::testing::Test {
 protected:
     HttpClientTest() {
         m_server.Serve("/file.bin", m_bytes);
-        m_settings.stallTimeoutSeconds = 0.3;
+        // Generous, so that a busy machine never stalls a healthy transfer; the stall
+        // test shortens it.
+        m_settings.stallTimeoutSeconds = 5.0;
     }
 
     HttpRequest Request(const std::string& path) const {
@@ -167,6 +169,7 @@ TEST_F(HttpClientTest, RefusesBodiesLongerThanTheRequestAllows) {
 
 TEST_F(HttpClientTest, ATransferThatStallsTimesOut) {
     m_server.SetFault("/file.bin", Fault::Stall);
+    m_settings.stallTimeoutSeconds = 0.3;
     HttpClient client(m_settings);
     Transfer transfer;
     client.Start(Request("/file.bin"), transfer.Handlers());
