@@ -40,7 +40,11 @@ void DownloadRig::Publish() {
 
 ContentDownloader& DownloadRig::Downloader() {
     if (!m_downloader) {
-        if (!client) client = std::make_unique<HttpClient>(config.ClientSettings());
+        if (!client) {
+            client = std::make_unique<HttpClient>(config.ClientSettings());
+            client->SetRequestHook(
+                [this](HttpRequest& request) { request.SetHeader(TestServer::kRoundHeader, LastRound()); });
+        }
         m_downloader = std::make_unique<ContentDownloader>(*runtime, *client, config, Cache());
     }
     return *m_downloader;
@@ -63,6 +67,7 @@ ContentDownloader::Result DownloadRig::RunOnce(bool measure, const std::function
         onMainThread = onMainThread && std::this_thread::get_id() == mainThread;
     };
     ContentDownloader& downloader = Downloader();
+    ++m_round;
     const bool started =
         measure ? downloader.MeasureLabel(kLabel, completion) : downloader.DownloadLabel(kLabel, completion);
     EXPECT_TRUE(started);
@@ -84,6 +89,15 @@ ContentDownloader::Result DownloadRig::RunOnce(bool measure, const std::function
 std::uint64_t DownloadRig::FileBytesSent() const {
     std::uint64_t total = 0;
     for (const auto& [path, bytes] : remote.Files()) total += server.Stats(ServerPath(path)).bodyBytes;
+    return total;
+}
+
+std::uint64_t DownloadRig::FileBytesSentInLastRun() const {
+    std::uint64_t total = 0;
+    for (const auto& [path, bytes] : remote.Files()) {
+        const TestServer::PathStats stats = server.Stats(ServerPath(path));
+        if (auto it = stats.rounds.find(LastRound()); it != stats.rounds.end()) total += it->second.bodyBytes;
+    }
     return total;
 }
 

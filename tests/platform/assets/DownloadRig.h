@@ -33,7 +33,8 @@ public:
     void Reset();
 
     // Runs one download (or measure) of the label to its completion, calling eachFrame
-    // after every frame. Expects exactly one completion, on the main thread.
+    // after every frame. Expects exactly one completion, on the main thread. Each run is
+    // a new round of the server's counts (while the rig's request hook is in place).
     ContentDownloader::Result Download(const std::function<void()>& eachFrame = {});
     ContentDownloader::Result Measure();
 
@@ -41,6 +42,9 @@ public:
     std::filesystem::path Cache() const { return temp.Path() / "cache"; }
     // Bodies of the collection's files sent by the server so far (not the catalogue).
     std::uint64_t FileBytesSent() const;
+    // ...and those the last run's own requests were sent.
+    std::uint64_t FileBytesSentInLastRun() const;
+    std::string LastRound() const { return std::to_string(m_round); }
     // Bytes in the partial folder for this file of the collection.
     std::uint64_t PartialBytes(const std::string& path) const;
     // What the label still lacks in the cache: whole files, less what partial files hold.
@@ -64,6 +68,7 @@ private:
     ContentDownloader::Result RunOnce(bool measure, const std::function<void()>& eachFrame);
 
     std::unique_ptr<ContentDownloader> m_downloader;
+    int m_round = 0;
 };
 
 }  // namespace quodra::testing

@@ -126,18 +126,19 @@ TEST(ContentDownloaderTest, EveryFaultFailsOnceAndTheNextDownloadReusesWhatWasVe
             rig.Reset();
             rig.client.reset();
         }
-        // What the server still sends for cancelled transfers must not count for the next run.
-        ASSERT_TRUE(rig.server.WaitUntilIdle());
+        // Cancelled transfers of the failed run may still be served late: they belong to
+        // its round, not to the retry's.
         const std::uint64_t missing = rig.StillMissing();
-        const std::uint64_t sentBefore = rig.FileBytesSent();
         const Result retried = rig.Download([&] { rig.ExpectOnlyVerifiedFiles(); });
         ASSERT_TRUE(retried.succeeded) << retried.error;
         EXPECT_EQ(retried.bytesToFetch, missing);
-        EXPECT_EQ(rig.FileBytesSent() - sentBefore, missing) << "only what was missing is sent again";
+        EXPECT_EQ(rig.FileBytesSentInLastRun(), missing) << "only what was missing is sent again";
         if (c.leavesPartial) {
-            const auto starts = rig.server.Stats(rig.ServerPath(kBig)).rangeStarts;
-            ASSERT_FALSE(starts.empty());
-            EXPECT_GT(starts.back(), 0u);
+            const auto rounds = rig.server.Stats(rig.ServerPath(kBig)).rounds;
+            ASSERT_TRUE(rounds.contains(rig.LastRound()));
+            const std::vector<std::uint64_t>& starts = rounds.at(rig.LastRound()).rangeStarts;
+            ASSERT_EQ(starts.size(), 1u);
+            EXPECT_GT(starts.front(), 0u);
         }
         rig.ExpectLabelInCache();
     }

@@ -25,12 +25,16 @@ TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
         const bool moved = path.starts_with("/moved/");
         if (moved) path = path.substr(6);
         const Fault fault = moved ? Fault::None : TakeFault(path);
+        const std::string round = request.get_header_value(kRoundHeader);
         std::shared_ptr<const std::string> body;
         {
             std::lock_guard lock(m_mutex);
             PathStats& stats = m_stats[path];
             ++stats.requests;
-            if (request.has_header("Range")) stats.rangeStarts.push_back(RangeStart(request));
+            if (request.has_header("Range")) {
+                stats.rangeStarts.push_back(RangeStart(request));
+                stats.rounds[round].rangeStarts.push_back(RangeStart(request));
+            }
             stats.authorizations.push_back(request.get_header_value("Authorization"));
             if (auto it = m_bodies.find(path); it != m_bodies.end()) body = it->second;
         }
@@ -67,13 +71,13 @@ TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
                 break;
             case Fault::Chunked:
                 response.set_chunked_content_provider(
-                    "application/octet-stream", [this, body, path](std::size_t offset, httplib::DataSink& sink) {
+                    "application/octet-stream", [this, body, path, round](std::size_t offset, httplib::DataSink& sink) {
                         if (offset >= body->size()) {
                             sink.done();
                             return true;
                         }
                         const std::size_t size = std::min(kChunkBytes, body->size() - offset);
-                        CountBytes(path, size);
+                        CountBytes(path, round, size);
                         return sink.write(body->data() + offset, size);
                     });
                 return;
@@ -88,7 +92,7 @@ TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
         }
         response.set_content_provider(
             body->size(), "application/octet-stream",
-            [this, body, path, fault, dropAt](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            [this, body, path, round, fault, dropAt](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                 std::size_t size = std::min(kChunkBytes, length);
                 if (fault == Fault::DropMidway) {
                     if (offset >= dropAt) return false;
@@ -99,7 +103,7 @@ TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
                     return false;
                 }
                 if (fault == Fault::Stall) size = std::min<std::size_t>(size, 1024);
-                CountBytes(path, size);
+                CountBytes(path, round, size);
                 return sink.write(body->data() + offset, size);
             },
             [this](bool) { BodyEnded(); });
@@ -172,10 +176,11 @@ TestServer::Fault TestServer::TakeFault(const std::string& path) {
     return it->second.fault;
 }
 
-void TestServer::CountBytes(const std::string& path, std::uint64_t bytes) {
+void TestServer::CountBytes(const std::string& path, const std::string& round, std::uint64_t bytes) {
     {
         std::lock_guard lock(m_mutex);
         m_stats[path].bodyBytes += bytes;
+        m_stats[path].rounds[round].bodyBytes += bytes;
     }
     m_changed.notify_all();
 }

@@ -1,6 +1,9 @@
 // An HTTP server on 127.0.0.1 for the download tests (cpp-httplib, in this process). It
 // serves bodies from memory at exact paths, honours Range requests, counts what each path
 // was asked for and sent, and injects a fault on a path for a number of requests.
+// Requests may carry a round tag (the kRoundHeader header): what a round sent is counted
+// apart, so a request cancelled by the client but served late is never charged to the
+// round after it.
 #pragma once
 
 #include <atomic>
@@ -41,7 +44,14 @@ public:
         std::uint64_t bodyBytes = 0;              // sent
         std::vector<std::uint64_t> rangeStarts;   // of requests with a Range header
         std::vector<std::string> authorizations;  // the Authorization header of each request ("" if none)
+        struct Round {
+            std::uint64_t bodyBytes = 0;
+            std::vector<std::uint64_t> rangeStarts;
+        };
+        std::map<std::string, Round> rounds;  // by round tag ("" for untagged requests)
     };
+
+    static constexpr const char* kRoundHeader = "X-Test-Round";
 
     TestServer();
     ~TestServer();
@@ -72,7 +82,7 @@ private:
     };
 
     Fault TakeFault(const std::string& path);
-    void CountBytes(const std::string& path, std::uint64_t bytes);
+    void CountBytes(const std::string& path, const std::string& round, std::uint64_t bytes);
     void BodyEnded();
     void WaitUntilReleased();
 
