@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     if (options.logFile) Log::OpenFile(*options.logFile);
     AppPaths::Configure(options.dataDir);
     PlayerPrefs::Install(PreferenceStore::Open(AppPaths::DataDir() / "prefs.sqlite"));
-    Resources::SetRoot(AppPaths::ExecutableDir() / ".." / "assets" / "resources");
+    const std::filesystem::path assets = AppPaths::ExecutableDir() / ".." / "assets";
+    Resources::SetRoot(assets / "resources");
 
     std::optional<InputScript> script;
     if (options.script) {
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     }
     Log::Info(std::string("Quodra ") + QUODRA_VERSION + (options.headless ? " (headless)" : ""));
     Runtime runtime;
+    scenes::InstallContent(runtime, assets, AppPaths::CacheDir(), options.contentUrl);
     scenes::RegisterAll(runtime);
     if (script) InputSystem::Install(runtime).Play(std::move(*script));
     return host.Run(runtime, std::string(scenes::kStartup));

@@ -1,8 +1,13 @@
 #include "scenes/GameScenes.h"
 
+#include "content/DataProvider.h"
 #include "frame/GameManager.h"
 #include "frame/StateManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/assets/AssetCollection.h"
+#include "platform/assets/ContentDelivery.h"
+#include "platform/assets/RemoteContentConfig.h"
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -20,8 +25,45 @@
 #include <string>
 
 namespace quodra::scenes {
+namespace {
+
+// The collections' data assets, as the content catalogues list them.
+constexpr const char* kEmbeddedWorlds = "0c8f5d2a-6b1e-4f37-9a4c-2e7d1b9f3a60";
+constexpr const char* kRemoteWorlds = "5e2b7c91-0d4f-4a68-b3e5-8f1c6a2d9e47";
+
+// Starts the content provider with the scene; the splash sequence will take this over.
+class ContentStart : public Component {
+protected:
+    void Start() override {
+        if (DataProvider* provider = DataProvider::Instance())
+            provider->Initialize([] { Log::Info("Content ready"); });
+    }
+};
+
+void AddDataProvider(GameObject& services) {
+    auto* provider = services.AddComponent<DataProvider>();
+    provider->m_persistAcrossScene = true;
+    provider->m_contentBadge = DataProvider::Badge::Latest;
+    provider->m_contentEnvironment = DataProvider::Environment::Production;
+    provider->m_embedWorldsRef = ContentRef<WorldCollection>(kEmbeddedWorlds);
+    provider->m_remoteWorldsRef = ContentRef<WorldCollection>(kRemoteWorlds);
+    provider->m_development.bucketId = std::string(RemoteContentConfig::kDevelopmentBucketId);
+    provider->m_production.bucketId = std::string(RemoteContentConfig::kProductionBucketId);
+    services.AddComponent<ContentStart>();
+}
+
+}  // namespace
 
 void RegisterAll(Runtime& runtime) { runtime.RegisterScene(std::string(kStartup), BuildStartup); }
+
+void InstallContent(Runtime& runtime, const std::filesystem::path& assetsDir, const std::filesystem::path& cacheDir,
+                    const std::optional<std::string>& contentUrl) {
+    ContentDeliverySettings settings;
+    settings.embeddedRoot = AssetCollection::EmbeddedRoot(assetsDir);
+    settings.cacheFolder = cacheDir / "remote";
+    if (contentUrl) settings.remote.baseUrl = *contentUrl;
+    ContentDelivery::Install(runtime, std::move(settings));
+}
 
 void BuildStartup() {
     GameObject* services = GameObject::Create("Services");
@@ -35,6 +77,7 @@ void BuildStartup() {
     for (const char* id : {"MagicPoof", "Sparks_Explosion"})
         effects.push_back({id, ParticleTemplate::Load(std::string("particles/") + id)});
     services->AddComponent<ParticleManager>(std::move(effects))->m_persistAcrossScene = true;
+    AddDataProvider(*services);
     services->AddComponent<LaunchTracker>();
     GameObject::Create("AppLifecycle")->AddComponent<AppLifecycle>();
 

@@ -74,5 +74,34 @@ TEST(LaunchOptionsTest, ScriptTakesAFile) {
     EXPECT_NE(LaunchOptions::Parse({"--script="}).error.find("--script takes a file name"), std::string::npos);
 }
 
+TEST(LaunchOptionsTest, ContentUrlTakesAWebAddressWithoutCredentials) {
+    struct Case {
+        std::string value;
+        std::string expected;  // the address kept, or "" when refused
+        std::string mentions;  // in the refusal
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080", ""},
+        {"https://cdn.example.org/quodra/", "https://cdn.example.org/quodra", ""},
+        {"ftp://example.org", "", "http:// or https://"},
+        {"http://", "", "http:// or https://"},
+        {"example.org", "", "http:// or https://"},
+        {"http://exa mple.org", "", "http:// or https://"},
+        {"https://user:secret@example.org/x", "", "no user or password"},
+    };
+    for (const Case& c : cases) {
+        const LaunchOptions::Result r = LaunchOptions::Parse({"--content-url", c.value});
+        if (c.expected.empty()) {
+            EXPECT_NE(r.error.find(c.mentions), std::string::npos) << c.value << " gave: " << r.error;
+            EXPECT_EQ(r.error.find("secret"), std::string::npos) << "an address is never echoed: " << r.error;
+            EXPECT_FALSE(r.options.contentUrl);
+        } else {
+            EXPECT_EQ(r.error, "") << c.value;
+            EXPECT_EQ(r.options.contentUrl, c.expected);
+        }
+    }
+    EXPECT_FALSE(LaunchOptions::Parse({}).options.contentUrl);
+}
+
 }  // namespace
 }  // namespace quodra

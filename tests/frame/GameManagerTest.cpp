@@ -4,6 +4,7 @@
 #include "platform/core/Application.h"
 #include "scenes/GameScenes.h"
 
+#include "support/TempDir.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,9 @@ TEST(GameManagerTest, DestroyedGameManagerIsNotCalledByALongerLivedStateManager)
 TEST(GameManagerTest, TheFirstSceneHoldsBothServicesAndEntersMenu) {
     testing::TestRuntime runtime;
     LogCapture log;
+    testing::TempDir cache;
+    // Nothing listens on port 9: the remote content is out of reach, as offline.
+    scenes::InstallContent(*runtime, QUODRA_TEST_ASSETS_DIR, cache.Path(), "http://127.0.0.1:9");
     scenes::RegisterAll(*runtime);
     ASSERT_TRUE(runtime->LoadScene(std::string(scenes::kStartup)));
     runtime.Step(2);

@@ -9,6 +9,7 @@
 #include "startup/StringExtensions.h"
 #include "storage/PrefsScope.h"
 #include "storage/SaveManager.h"
+#include "support/TempDir.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,9 @@ TEST(LaunchTrackerTest, TheStartupSceneHoldsTheSaveManagerAndTheLifecycleAndCoun
     testing::TestRuntime runtime;
     testing::PrefsScope prefs;
     LogCapture log;
+    testing::TempDir cache;
+    // Nothing listens on port 9: the remote content is out of reach, as offline.
+    scenes::InstallContent(*runtime, QUODRA_TEST_ASSETS_DIR, cache.Path(), "http://127.0.0.1:9");
     scenes::RegisterAll(*runtime);
     ASSERT_TRUE(runtime->LoadScene(std::string(scenes::kStartup)));
     runtime.Step(2);

@@ -67,6 +67,18 @@ LaunchOptions::Result LaunchOptions::Parse(const std::vector<std::string>& args)
              o.script = v;
              return "";
          }},
+        {"--content-url",
+         [&o](const std::string& v) -> std::string {
+             const bool web = v.starts_with("http://") || v.starts_with("https://");
+             const std::size_t host = v.find("://") + 3;
+             if (!web || v.size() <= host || v.find_first_of(" \t\r\n") != std::string::npos)
+                 return "--content-url takes an http:// or https:// address, e.g. http://127.0.0.1:8080";
+             if (v.find('@', host) != std::string::npos && v.find('@', host) < v.find('/', host))
+                 return "--content-url takes no user or password; the access token is a setting of the build";
+             o.contentUrl = v;
+             while (o.contentUrl->size() > host && o.contentUrl->back() == '/') o.contentUrl->pop_back();
+             return "";
+         }},
         {"--screenshot",
          [&o](const std::string& v) -> std::string {
              if (v.empty()) return "--screenshot takes a file name";
@@ -102,7 +114,8 @@ LaunchOptions::Result LaunchOptions::Parse(const std::vector<std::string>& args)
         }
         const std::string value = inlineValue ? *inlineValue : args[++i];
         if (std::string error = setter->second(value); !error.empty()) {
-            result.error = error + " (got '" + value + "')";
+            // An address may carry a password: it is not echoed.
+            result.error = flag == "--content-url" ? error : error + " (got '" + value + "')";
             return result;
         }
     }
@@ -120,6 +133,7 @@ std::string LaunchOptions::Usage() {
            "  --log-file FILE     also write the log to FILE\n"
            "  --script FILE       play the timed taps and drags listed in FILE (JSON)\n"
            "  --screenshot FILE   at exit, save the last frame drawn as a PNG\n"
+           "  --content-url URL   fetch downloadable worlds from URL (http:// or https://) instead of the build's address\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n";
 }

@@ -19,6 +19,7 @@ struct LaunchOptions {
     std::optional<std::filesystem::path> logFile;
     std::optional<std::filesystem::path> script;  // scripted pointer input (see InputScript.h)
     std::optional<std::filesystem::path> screenshot;  // PNG of the last frame, written at exit
+    std::optional<std::string> contentUrl;  // http(s) address of the remote content, instead of the build's
     bool showVersion = false;
     bool showHelp = false;
 

@@ -614,8 +614,10 @@ bool ContentDownloader::AttemptFailed(const std::string& what, const std::string
     ++attempts;
     const int allowed = 1 + std::max(0, m_config.retryCount);
     if (attempts < allowed) {
-        Log::Warning("[Content] " + what + ": " + reason + "; trying again (attempt " + std::to_string(attempts + 1) +
-                     " of " + std::to_string(allowed) + ")");
+        // A size query that cannot reach the server is what an offline start looks like.
+        Log::Write(m_run && m_run->measureOnly ? LogLevel::Info : LogLevel::Warning,
+                   "[Content] " + what + ": " + reason + "; trying again (attempt " + std::to_string(attempts + 1) +
+                       " of " + std::to_string(allowed) + ")");
         notBefore = Now() + m_config.retryDelaySeconds;
         return true;
     }
@@ -640,7 +642,9 @@ void ContentDownloader::FinishIfSettled() {
     result.succeeded = false;
     result.error = m_run->failure;
     const std::string line = "[Content] label " + Quoted(m_run->label) + ": " + result.error;
-    if (m_run->cancelled)
+    if (m_run->measureOnly)
+        Log::Info(line);
+    else if (m_run->cancelled)
         Log::Warning(line);
     else
         Log::Error(line);

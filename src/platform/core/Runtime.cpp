@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace quodra {
 namespace {
@@ -45,6 +46,9 @@ Runtime::~Runtime() {
     for (std::size_t i = 0; i < m_scenes.size(); ++i) UnloadScene(*m_scenes[i]);
     m_routines.StopAll();
     FlushGraveyard();
+    // Modules owned by their steps end here, while the runtime they may still call
+    // (to remove their own steps) is whole.
+    { auto systems = std::exchange(m_systems, {}); }
     if (g_current == this) g_current = nullptr;
 }
 

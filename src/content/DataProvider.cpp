@@ -1,0 +1,375 @@
+#include "content/DataProvider.h"
+
+#include "content/Level.h"
+#include "content/World.h"
+#include "platform/app/AppInfo.h"
+#include "platform/app/NetworkStatus.h"
+#include "platform/assets/Base64.h"
+#include "platform/assets/ContentDelivery.h"
+#include "platform/assets/HttpRequest.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+
+namespace quodra {
+namespace {
+
+constexpr std::string_view kLogPrefix = "[DP]\u00a0";
+
+std::string_view EnvironmentName(DataProvider::Environment environment) {
+    switch (environment) {
+        case DataProvider::Environment::Development: return "Development";
+        case DataProvider::Environment::Production: return "Production";
+    }
+    return "Unknown";
+}
+
+template <class T>
+const T* Held(const std::shared_ptr<void const>& result) {
+    return static_cast<const T*>(result.get());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- creation
+
+std::string DataProvider::BadgeText(Badge badge, std::string_view appVersion) {
+    switch (badge) {
+        case Badge::Latest: return "latest";
+        case Badge::VersionBased: {
+            std::string text(1, 'v');
+            text.append(appVersion);
+            std::replace(text.begin(), text.end(), '.', '_');
+            return text;
+        }
+    }
+    return {};
+}
+
+void DataProvider::Awake() {
+    SingletonMB<DataProvider>::Awake();
+    const EnvironmentSettings* environment = CurrentEnvironment();
+    m_runtimeBucketID = environment ? environment->bucketId : std::string();
+    m_runtimeBadge = BadgeText(m_contentBadge, AppInfo::Version());
+    LogDebug("Infos: [" + std::string(EnvironmentName(m_contentEnvironment)) + "|" + m_runtimeBadge + "|" +
+             m_runtimeBucketID + "]");
+}
+
+void DataProvider::OnDestroy() {
+    if (ContentDelivery* delivery = Delivery(); delivery && Instance() == this) delivery->SetRequestHook({});
+    // Loads still under way answer nobody once the loader is gone.
+    m_loader.reset();
+}
+
+const DataProvider::EnvironmentSettings* DataProvider::CurrentEnvironment() const {
+    switch (m_contentEnvironment) {
+        case Environment::Development: return &m_development;
+        case Environment::Production: return &m_production;
+    }
+    return nullptr;
+}
+
+std::string DataProvider::RemoteContentBadge() {
+    DataProvider* provider = Instance();
+    return provider ? provider->m_runtimeBadge : std::string();
+}
+
+std::string DataProvider::RemoteContentBucketID() {
+    DataProvider* provider = Instance();
+    return provider ? provider->m_runtimeBucketID : std::string();
+}
+
+bool DataProvider::Online() { return NetworkStatus::Reachable(); }
+
+ContentDelivery* DataProvider::Delivery() const { return ContentDelivery::Find(GetGameObject().GetRuntime()); }
+
+// ---------------------------------------------------------------- log
+
+void DataProvider::LogDebug(const std::string& message) const {
+    if (m_debugLogs) Log::Info(std::string(kLogPrefix) + message);
+}
+
+void DataProvider::LogWarning(const std::string& message) const {
+    if (m_debugLogs) Log::Warning(std::string(kLogPrefix) + message);
+}
+
+void DataProvider::LogError(const std::string& message) const {
+    if (m_debugLogs) Log::Error(std::string(kLogPrefix) + message);
+}
+
+// ---------------------------------------------------------------- initialisation
+
+void DataProvider::Initialize(std::function<void()> completion) {
+    if (m_initialized) {
+        LogWarning("Must be initialized once.");
+        return;
+    }
+    if (!Delivery()) {
+        LogError("No content delivery is installed; the content stays unavailable.");
+        return;
+    }
+    SetupProvider();
+    StartRoutine(HandleInitializationProcess(std::move(completion)));
+}
+
+std::string DataProvider::GetContentAccessToken() const {
+    const EnvironmentSettings* environment = CurrentEnvironment();
+    return environment ? environment->accessToken : std::string();
+}
+
+void DataProvider::SetupProvider() {
+    ContentDelivery& delivery = *Delivery();
+    delivery.SetRemoteAddress(m_runtimeBucketID, m_runtimeBadge);
+    delivery.SetRequestHook([this](HttpRequest& request) { OnRequest(request); });
+}
+
+void DataProvider::OnRequest(HttpRequest& request) const {
+    const std::string token = GetContentAccessToken();
+    if (!token.empty()) request.SetHeader("Authorization", "Basic " + Base64::Encode(":" + token));
+    // The address holds no secret: the token travels only in the header.
+    LogDebug("Fetching: " + request.url);
+}
+
+Routine DataProvider::HandleInitializationProcess(std::function<void()> completion) {
+    ContentDelivery& delivery = *Delivery();
+    bool ready = false;
+    std::string embeddedError;
+    delivery.Initialize([&ready, &embeddedError](const std::string& error) {
+        embeddedError = error;
+        ready = true;
+    });
+    co_await WaitUntil([&ready] { return ready; });
+    m_loader = std::make_unique<ContentLoader>(delivery.Assets());
+
+    LogDebug("Asset system initialized.");
+    m_embedWorldsHandle = LoadCollection(m_embedWorldsRef);
+    const std::shared_ptr<LoadHandle> embedded = m_embedWorldsHandle;
+    co_await WaitUntil([embedded] { return embedded->done; });
+    if (!embedded->succeeded) {
+        LogError("Embed Collection -> Failed: " + ExceptionMessage(embedded->exception));
+    } else {
+        LogDebug("Embed Collection -> Succeeded (" +
+                 std::to_string(Held<WorldCollection>(embedded->result)->Worlds().size()) + ")");
+        OnWorldsDidChange.Raise();
+    }
+    LogDebug("Initialization complete.");
+    m_initialized = true;
+    if (completion) completion();
+    PreloadDataIfNeeded();
+}
+
+std::shared_ptr<DataProvider::LoadHandle> DataProvider::LoadCollection(const ContentRef<WorldCollection>& ref) {
+    auto handle = std::make_shared<LoadHandle>();
+    m_loader->Load<WorldCollection>(ref, [handle](std::shared_ptr<const WorldCollection> collection,
+                                                  std::exception_ptr error) {
+        Finish(*handle, std::move(collection), error);
+    });
+    return handle;
+}
+
+void DataProvider::Finish(LoadHandle& handle, std::shared_ptr<const void> result, std::exception_ptr error) {
+    handle.done = true;
+    handle.succeeded = result != nullptr;
+    handle.result = std::move(result);
+    handle.exception = error;
+    const std::vector<std::function<void()>> completed = std::move(handle.completed);
+    for (const auto& then : completed) then();
+}
+
+// ---------------------------------------------------------------- preloading
+
+void DataProvider::MustPreloadData(std::function<void(bool)> completion) {
+    if (!m_initialized) {
+        LogWarning("Preloading must be called after initialization.");
+        return;
+    }
+    const bool started = Delivery()->DownloadSize(std::string(kPreloadLabel), [completion](const DownloadSizeResult& size) {
+        if (completion) completion(size.bytes > 0);
+    });
+    if (!started) LogWarning("The download size cannot be measured while a download runs.");
+}
+
+void DataProvider::PreloadDataIfNeeded() {
+    if (!m_initialized) {
+        LogWarning("Preloading must be called after initialization.");
+        return;
+    }
+    if (m_preloadHandle) return;
+    StartRoutine(HandleDataPreloading());
+}
+
+std::optional<float> DataProvider::PreloadRemainingProgress() const {
+    if (!m_preloadHandle) return std::nullopt;
+    const ContentDelivery* delivery = Delivery();
+    return delivery ? static_cast<float>(delivery->DownloadProgress().fraction) : 0.0f;
+}
+
+Routine DataProvider::HandleDataPreloading() {
+    ContentDelivery& delivery = *Delivery();
+    bool measured = false;
+    std::uint64_t size = 0;
+    // A query that fails counts as nothing to download.
+    measured = !delivery.DownloadSize(std::string(kPreloadLabel), [&measured, &size](const DownloadSizeResult& result) {
+        size = result.bytes;
+        measured = true;
+    });
+    co_await WaitUntil([&measured] { return measured; });
+
+    if (size == 0) {
+        m_hasPreloaded = true;
+        LoadRemoteCollection();
+        co_return;
+    }
+    m_hasPreloaded = false;
+    LogDebug("Preloading started (" + std::to_string(size / 1000000) + "\u00a0MB)...");
+    OnDataPreloadingStarted.Raise();
+    auto handle = std::make_shared<DownloadHandle>();
+    m_preloadHandle = handle;
+    const bool started = delivery.DownloadLabel(std::string(kPreloadLabel), [handle](const ContentDownloader::Result& result) {
+        handle->done = true;
+        handle->succeeded = result.succeeded;
+        if (!result.succeeded) handle->exception = ContentError::Make(result.error);
+    });
+    if (!started) {
+        handle->done = true;
+        handle->exception = ContentError::Make("a download of remote content is already running");
+    }
+    while (true) {
+        if (handle->done) {
+            m_hasPreloaded = handle->succeeded;
+            LogDebug("Preloading finished.");
+            OnDataPreloadingFinished.Raise(handle->succeeded, handle->exception);
+            m_preloadHandle.reset();
+            if (m_hasPreloaded) LoadRemoteCollection();
+            co_return;
+        }
+        co_await WaitRealSeconds(0.1);
+        OnDataPreloadingProgressed.Raise(static_cast<float>(delivery.DownloadProgress().fraction));
+    }
+}
+
+void DataProvider::LoadRemoteCollection() {
+    // A collection loaded before would answer again from memory; after a download the
+    // cache may hold a newer one, so the old hold goes first. Worlds already handed out
+    // stay valid as long as their holders keep them.
+    if (m_remoteWorldsHandle && m_remoteWorldsHandle->done) m_loader->Release(m_remoteWorldsRef.AssetGUID());
+    if (!Delivery()->Assets().Remote()) {
+        // Nothing was ever downloaded (an offline first start): the load fails at once.
+        auto handle = std::make_shared<LoadHandle>();
+        handle->done = true;
+        handle->exception = ContentError::Make("no remote content is in the download cache");
+        m_remoteWorldsHandle = handle;
+        OnWorldsDidChange.Raise();
+        return;
+    }
+    m_remoteWorldsHandle = LoadCollection(m_remoteWorldsRef);
+    m_remoteWorldsHandle->completed.push_back([] { OnWorldsDidChange.Raise(); });
+}
+
+// ---------------------------------------------------------------- content loads
+
+bool DataProvider::RefuseBeforeInitialization() const {
+    if (m_initialized) return false;
+    LogWarning("Must be called after initialization.");
+    return true;
+}
+
+void DataProvider::ReleaseErased(const std::string& guid) {
+    if (RefuseBeforeInitialization()) return;
+    const auto it = m_handles.find(guid);
+    if (it == m_handles.end()) {
+        LogWarning("Unexisting handle for asset '" + guid + "'.");
+        return;
+    }
+    m_handles.erase(it);
+    if (m_loader) m_loader->Release(guid);
+}
+
+// ---------------------------------------------------------------- navigation
+
+std::vector<std::shared_ptr<const World>> DataProvider::GetAvailableWorlds() const {
+    if (RefuseBeforeInitialization()) return {};
+    std::vector<std::shared_ptr<const World>> worlds;
+    for (const std::shared_ptr<LoadHandle>& handle : {m_embedWorldsHandle, m_remoteWorldsHandle}) {
+        if (!handle || !handle->done || !handle->succeeded) continue;
+        const std::vector<std::shared_ptr<const World>>& listed = Held<WorldCollection>(handle->result)->Worlds();
+        worlds.insert(worlds.end(), listed.begin(), listed.end());
+    }
+    return worlds;
+}
+
+bool DataProvider::TryGetNextWorld(const std::shared_ptr<const World>& world, bool rightSide,
+                                   std::shared_ptr<const World>& nextWorld) const {
+    nextWorld = nullptr;
+    if (RefuseBeforeInitialization()) return false;
+    const std::vector<std::shared_ptr<const World>> worlds = GetAvailableWorlds();
+    const auto found = std::find(worlds.begin(), worlds.end(), world);
+    if (!world || found == worlds.end()) return false;
+    const std::size_t n = worlds.size();
+    const std::size_t i = static_cast<std::size_t>(found - worlds.begin());
+    nextWorld = worlds[rightSide ? (i + 1) % n : (i + n - 1) % n];
+    return true;
+}
+
+void DataProvider::GetNextLevel(const std::shared_ptr<const GameInfo>& gameInfo, GameInfoCallback callback) {
+    if (RefuseBeforeInitialization() || !callback) return;
+    if (!gameInfo) {
+        callback(nullptr, ContentError::Make("[DB] No corresponding level."));
+        return;
+    }
+    const std::vector<std::shared_ptr<const Level>>& levels = gameInfo->WorldContent().Levels();
+    const auto found = std::find(levels.begin(), levels.end(), gameInfo->Level());
+    if (found == levels.end()) {
+        callback(nullptr, ContentError::Make("[DB] No corresponding level."));
+        return;
+    }
+    if (found + 1 != levels.end()) {
+        LoadLevelInto(gameInfo->World(), gameInfo->WorldContentAsset(), *(found + 1), std::move(callback));
+        return;
+    }
+    std::shared_ptr<const World> nextWorld;
+    if (!TryGetNextWorld(gameInfo->World(), true, nextWorld)) {
+        // Answered rather than left waiting: the game screen leaves on a failed next level.
+        callback(nullptr, ContentError::Make("[DB] No next world."));
+        return;
+    }
+    LoadWorldFirstLevel(std::move(nextWorld), std::move(callback));
+}
+
+void DataProvider::GetFirstLevel(GameInfoCallback callback) {
+    if (RefuseBeforeInitialization() || !callback) return;
+    const std::vector<std::shared_ptr<const World>> worlds = GetAvailableWorlds();
+    if (worlds.empty()) {
+        callback(nullptr, ContentError::Make("[DB] No available world."));
+        return;
+    }
+    LoadWorldFirstLevel(worlds.front(), std::move(callback));
+}
+
+void DataProvider::LoadWorldFirstLevel(std::shared_ptr<const World> world, GameInfoCallback callback) {
+    const ContentRef<WorldContent> ref = world->Content();
+    LoadAsset<WorldContent>(ref, [this, world, callback](std::shared_ptr<const RuntimeAsset<WorldContent>> content,
+                                                         std::exception_ptr error) {
+        if (!content || !content->Asset() || content->Asset()->Levels().empty()) {
+            callback(nullptr, content && content->Asset() ? nullptr : error);
+            return;
+        }
+        LoadLevelInto(world, content, content->Asset()->Levels().front(), callback);
+    });
+}
+
+void DataProvider::LoadLevelInto(std::shared_ptr<const World> world,
+                                 std::shared_ptr<const RuntimeAsset<WorldContent>> worldContent,
+                                 std::shared_ptr<const Level> level, GameInfoCallback callback) {
+    const ContentRef<LevelContent> ref = level->Content();
+    LoadAsset<LevelContent>(ref, [world, worldContent, level, callback](
+                                     std::shared_ptr<const RuntimeAsset<LevelContent>> content, std::exception_ptr error) {
+        if (!content || !content->Asset()) {
+            callback(nullptr, error);
+            return;
+        }
+        callback(std::make_shared<const GameInfo>(world, level, worldContent, content), nullptr);
+    });
+}
+
+}  // namespace quodra

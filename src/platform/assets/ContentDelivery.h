@@ -1,0 +1,91 @@
+// The game's content assets as one facility: the embedded collection shipped with the
+// game, the remote collection kept in the download cache, loads by GUID (through the
+// asset system), the download size and the download of a label, and the one hook that
+// sees every web request.
+//
+// The remote collection in use is always the cache's own catalogue.json: it is opened at
+// start (so content downloaded earlier plays offline) and opened again after each
+// download that completes, and when a size query finds nothing missing (the cached
+// catalogue is then brought up to date, which fetches no file).
+//
+// Installed on a Runtime by the application (tests install their own); it lives as long
+// as its runtime (or until Uninstall). Everything runs on the main thread and every
+// callback comes in a later frame.
+#pragma once
+
+#include "platform/assets/AssetSystem.h"
+#include "platform/assets/ContentDownloader.h"
+#include "platform/assets/HttpClient.h"
+#include "platform/assets/RemoteContentConfig.h"
+#include "platform/core/Runtime.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace quodra {
+
+struct ContentDeliverySettings {
+    std::filesystem::path embeddedRoot;  // folder of the embedded catalogue.json
+    std::filesystem::path cacheFolder;   // the download cache (the remote collection)
+    RemoteContentConfig remote;          // address, time-outs and retries
+    AssetSystemSettings assets;
+};
+
+class ContentDelivery {
+public:
+    using Done = std::function<void(const std::string& error)>;  // empty on success
+
+    // Installs the facility (and the asset system) on the runtime, replacing one before.
+    static ContentDelivery& Install(Runtime& runtime, ContentDeliverySettings settings);
+    static void Uninstall(Runtime& runtime);
+    static ContentDelivery* Find(const Runtime& runtime);
+
+    ~ContentDelivery();
+    ContentDelivery(const ContentDelivery&) = delete;
+    ContentDelivery& operator=(const ContentDelivery&) = delete;
+
+    // Opens the embedded collection and, when the cache holds one, the remote one. `done`
+    // reports the embedded collection's error (a cache that cannot be opened only warns).
+    void Initialize(Done done);
+    bool Initialized() const { return m_initialized; }
+
+    // The remote collection's folder is <base>/<bucket>/<badge>/; the data provider picks
+    // the bucket and the badge. Takes effect for the next request.
+    void SetRemoteAddress(std::string bucketId, std::string badge);
+    const RemoteContentConfig& Remote() const { return m_settings.remote; }
+
+    AssetSystem& Assets() { return m_assets; }
+
+    // Bytes of the label's files not yet valid in the cache, measured against the remote
+    // catalogue as the server has it now. A query that cannot reach the catalogue answers
+    // 0 with the reason in `error`. False (and no callback) while a download or query runs.
+    bool DownloadSize(std::string label, std::function<void(const DownloadSizeResult& result)> done);
+    // Fetches the label into the cache; on success the remote collection is opened again
+    // before `done` is called. False (and no callback) while a download or query runs.
+    bool DownloadLabel(std::string label, std::function<void(const ContentDownloader::Result& result)> done);
+    bool Busy() const { return m_downloader && m_downloader->Busy(); }
+    ContentDownloader::Progress DownloadProgress() const;
+
+    // The one hook that sees every web request before it is sent; empty removes it.
+    void SetRequestHook(HttpClient::RequestHook hook);
+
+private:
+    ContentDelivery(Runtime& runtime, ContentDeliverySettings settings);
+
+    ContentDownloader& Downloader();
+    void ReopenRemote(std::function<void()> then);
+
+    Runtime& m_runtime;
+    ContentDeliverySettings m_settings;
+    AssetSystem& m_assets;
+    HttpClient::RequestHook m_hook;
+    std::unique_ptr<HttpClient> m_client;
+    std::unique_ptr<ContentDownloader> m_downloader;  // made again when the address changes
+    bool m_initialized = false;
+    Runtime::SystemId m_systemId = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace quodra
