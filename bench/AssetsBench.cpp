@@ -1,8 +1,12 @@
 // Loading a level's worth of pictures: five 1024x1024 PNGs read, verified (size and
 // SHA-256) and decoded by the asset system's workers while the main thread runs frames,
-// against decoding the same files alone, one after the other, in the same run. The
-// load also reports its longest main-thread step (one Runtime::Tick; target: at most
-// 2 ms) so a decode or a hash that slipped onto the main thread shows.
+// against decoding the same files alone, one after the other, in the same run; and the
+// same five pictures as one level content (its JSON document, then its pictures, then
+// the checked object). Each load also reports its longest main-thread step (one
+// Runtime::Tick; target: at most 2 ms) so a decode or a hash that slipped onto the main
+// thread shows.
+#include "content/ContentLoader.h"
+#include "content/LevelContent.h"
 #include "platform/assets/AssetCollection.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/FileVerifier.h"
@@ -25,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPictures = 5;
+constexpr std::string_view kLevelGuid = "6c1d2e3f-4a5b-4c6d-8e7f-9a0b1c2d3e4f";
 constexpr int kSide = 1024;
 
 // Pictures like painted level art: smooth gradients and shapes with a little grain, so
@@ -65,6 +70,24 @@ public:
             assets.push_back(
                 {{"guid", guid}, {"type", "Texture"}, {"name", path}, {"files", nlohmann::json::array({file})}});
         }
+        // The level: chip, coloured, white and dotted pictures and one line image.
+        const nlohmann::json level = {{"chipImage", m_guids[0]},
+                                      {"colorImage", m_guids[1]},
+                                      {"whiteImage", m_guids[2]},
+                                      {"dottedImage", m_guids[3]},
+                                      {"lineImages", {m_guids[4]}},
+                                      {"levelTemplate", {{"waypoints", {{-1.0, 0.0}, {1.0, 0.0}}}}},
+                                      {"puzzleCuttingType", "SixPiecePortrait"}};
+        const std::string levelText = level.dump();
+        std::ofstream(m_root / "level/content.json") << levelText;
+        const nlohmann::json levelFile = {{"path", "level/content.json"},
+                                          {"size", levelText.size()},
+                                          {"sha256", FileVerifier::Sha256(std::vector<std::uint8_t>(
+                                                         levelText.begin(), levelText.end()))}};
+        assets.push_back({{"guid", std::string(kLevelGuid)},
+                          {"type", "LevelContent"},
+                          {"name", "level"},
+                          {"files", nlohmann::json::array({levelFile})}});
         std::ofstream(m_root / AssetCollection::kCatalogueFile)
             << nlohmann::json{{"version", 1}, {"collection", "embedded"}, {"assets", assets}}.dump();
         m_collection = AssetCollection::Open(m_root).collection;
@@ -128,6 +151,39 @@ void BM_LoadThroughAssetSystem(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * content.Bytes()));
 }
 BENCHMARK(BM_LoadThroughAssetSystem)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadLevelContent(benchmark::State& state) {
+    const Content& content = SharedContent();
+    if (!content.Collection()) {
+        state.SkipWithError("the bench content did not open");
+        return;
+    }
+    Runtime runtime;
+    AssetSystem& assets = AssetSystem::Install(runtime);
+    assets.SetCollection(content.Collection());
+    ContentLoader loader(assets);
+    const ContentRef<LevelContent> ref{std::string(kLevelGuid)};
+    double longestTick = 0.0;
+    for (auto _ : state) {
+        bool arrived = false;
+        std::string error;
+        loader.Load<LevelContent>(ref, [&](std::shared_ptr<const LevelContent> level, std::exception_ptr failure) {
+            arrived = true;
+            if (!level) error = ExceptionMessage(failure);
+        });
+        while (!arrived) {
+            const auto start = std::chrono::steady_clock::now();
+            runtime.Tick(1.0 / 60.0);
+            const std::chrono::duration<double, std::milli> tick = std::chrono::steady_clock::now() - start;
+            longestTick = std::max(longestTick, tick.count());
+        }
+        if (!error.empty()) state.SkipWithError(error.c_str());
+        loader.Release(ref.AssetGUID());
+    }
+    state.counters["longest_tick_ms"] = longestTick;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * content.Bytes()));
+}
+BENCHMARK(BM_LoadLevelContent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DecodeAlone(benchmark::State& state) {
     const Content& content = SharedContent();
