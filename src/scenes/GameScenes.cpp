@@ -47,8 +47,10 @@ void AddDataProvider(GameObject& services) {
     provider->m_contentEnvironment = DataProvider::Environment::Production;
     provider->m_embedWorldsRef = ContentRef<WorldCollection>(kEmbeddedWorlds);
     provider->m_remoteWorldsRef = ContentRef<WorldCollection>(kRemoteWorlds);
-    provider->m_development.bucketId = std::string(RemoteContentConfig::kDevelopmentBucketId);
-    provider->m_production.bucketId = std::string(RemoteContentConfig::kProductionBucketId);
+    provider->m_development = {std::string(RemoteContentConfig::kDevelopmentBucketId),
+                               std::string(RemoteContentConfig::kDevelopmentAccessToken)};
+    provider->m_production = {std::string(RemoteContentConfig::kProductionBucketId),
+                              std::string(RemoteContentConfig::kProductionAccessToken)};
     services.AddComponent<ContentStart>();
 }
 

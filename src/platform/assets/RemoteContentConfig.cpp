@@ -34,10 +34,15 @@ bool PositiveSeconds(double seconds) { return std::isfinite(seconds) && seconds 
 RemoteContentConfig RemoteContentConfig::Development() {
     RemoteContentConfig config;
     config.bucketId = std::string(kDevelopmentBucketId);
+    config.accessToken = std::string(kDevelopmentAccessToken);
     return config;
 }
 
-RemoteContentConfig RemoteContentConfig::Production() { return RemoteContentConfig{}; }
+RemoteContentConfig RemoteContentConfig::Production() {
+    RemoteContentConfig config;
+    config.accessToken = std::string(kProductionAccessToken);
+    return config;
+}
 
 std::string RemoteContentConfig::Validate() const {
     const std::string_view base = baseUrl;

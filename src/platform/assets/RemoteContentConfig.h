@@ -2,9 +2,10 @@
 // folder is <baseUrl>/<bucketId>/<badge>/: its catalogue.json and every file the catalogue
 // lists, at the file's path below that folder.
 //
-// The defaults are the shipped build's: a placeholder address that does not resolve
-// (development runs point --content-url at a real host), the production bucket, the
-// "latest" badge and no access token, so no Authorization header is sent.
+// The defaults are the build's settings; the shipped build has a placeholder address
+// that does not resolve (development runs point --content-url at a real host), the
+// production bucket, the "latest" badge and no access token, so no Authorization header
+// is sent.
 #pragma once
 
 #include "platform/assets/HttpClient.h"
@@ -16,10 +17,13 @@
 namespace quodra {
 
 struct RemoteContentConfig {
-    static constexpr std::string_view kPlaceholderBaseUrl = "https://content.quodra.invalid";
-    // Bucket ids of the two content environments of the build.
-    static constexpr std::string_view kDevelopmentBucketId = "6f1c2e0a-3b9d-4c57-8e21-0d4a9b7c5e13";
-    static constexpr std::string_view kProductionBucketId = "b8e4d2f7-1a6c-4f0e-9d35-7c2a1e8b4f60";
+    // Settings of the build (CMake cache variables QUODRA_CONTENT_*).
+    static constexpr std::string_view kPlaceholderBaseUrl = QUODRA_CONTENT_BASE_URL;
+    // Bucket ids and access tokens of the two content environments.
+    static constexpr std::string_view kDevelopmentBucketId = QUODRA_CONTENT_BUCKET_DEVELOPMENT;
+    static constexpr std::string_view kProductionBucketId = QUODRA_CONTENT_BUCKET_PRODUCTION;
+    static constexpr std::string_view kDevelopmentAccessToken = QUODRA_CONTENT_TOKEN_DEVELOPMENT;
+    static constexpr std::string_view kProductionAccessToken = QUODRA_CONTENT_TOKEN_PRODUCTION;
 
     std::string baseUrl = std::string(kPlaceholderBaseUrl);  // http:// or https://
     std::string bucketId = std::string(kProductionBucketId);
