@@ -56,7 +56,7 @@ void DataProvider::Awake() {
 }
 
 void DataProvider::OnDestroy() {
-    if (ContentDelivery* delivery = Delivery(); delivery && Instance() == this) delivery->SetRequestHook({});
+    if (ContentDelivery* delivery = Delivery(); delivery && m_hookInstalled) delivery->SetRequestHook({});
     // Loads still under way answer nobody once the loader is gone.
     m_loader.reset();
 }
@@ -121,6 +121,7 @@ void DataProvider::SetupProvider() {
     ContentDelivery& delivery = *Delivery();
     delivery.SetRemoteAddress(m_runtimeBucketID, m_runtimeBadge);
     delivery.SetRequestHook([this](HttpRequest& request) { OnRequest(request); });
+    m_hookInstalled = true;
 }
 
 void DataProvider::OnRequest(HttpRequest& request) const {
@@ -132,13 +133,10 @@ void DataProvider::OnRequest(HttpRequest& request) const {
 
 Routine DataProvider::HandleInitializationProcess(std::function<void()> completion) {
     ContentDelivery& delivery = *Delivery();
-    bool ready = false;
-    std::string embeddedError;
-    delivery.Initialize([&ready, &embeddedError](const std::string& error) {
-        embeddedError = error;
-        ready = true;
-    });
-    co_await WaitUntil([&ready] { return ready; });
+    // Shared with the callback, which may outlive this routine if the provider goes first.
+    auto ready = std::make_shared<bool>(false);
+    delivery.Initialize([ready](const std::string&) { *ready = true; });
+    co_await WaitUntil([ready] { return *ready; });
     m_loader = std::make_unique<ContentLoader>(delivery.Assets());
 
     LogDebug("Asset system initialized.");
@@ -206,14 +204,19 @@ std::optional<float> DataProvider::PreloadRemainingProgress() const {
 
 Routine DataProvider::HandleDataPreloading() {
     ContentDelivery& delivery = *Delivery();
-    bool measured = false;
-    std::uint64_t size = 0;
+    struct Query {
+        bool done = false;
+        std::uint64_t bytes = 0;
+    };
+    // Shared with the callback, which may outlive this routine if the provider goes first.
+    auto query = std::make_shared<Query>();
     // A query that fails counts as nothing to download.
-    measured = !delivery.DownloadSize(std::string(kPreloadLabel), [&measured, &size](const DownloadSizeResult& result) {
-        size = result.bytes;
-        measured = true;
+    query->done = !delivery.DownloadSize(std::string(kPreloadLabel), [query](const DownloadSizeResult& result) {
+        query->bytes = result.bytes;
+        query->done = true;
     });
-    co_await WaitUntil([&measured] { return measured; });
+    co_await WaitUntil([query] { return query->done; });
+    const std::uint64_t size = query->bytes;
 
     if (size == 0) {
         m_hasPreloaded = true;
