@@ -136,13 +136,15 @@ Routine DataProvider::HandleInitializationProcess(std::function<void()> completi
     // Shared with the callback, which may outlive this routine if the provider goes first.
     auto ready = std::make_shared<bool>(false);
     delivery.Initialize([ready](const std::string&) { *ready = true; });
-    co_await WaitUntil([ready] { return *ready; });
+    const bool* started = ready.get();
+    co_await WaitUntil([started] { return *started; });
     m_loader = std::make_unique<ContentLoader>(delivery.Assets());
 
     LogDebug("Asset system initialized.");
     m_embedWorldsHandle = LoadCollection(m_embedWorldsRef);
     const std::shared_ptr<LoadHandle> embedded = m_embedWorldsHandle;
-    co_await WaitUntil([embedded] { return embedded->done; });
+    const LoadHandle* loading = embedded.get();
+    co_await WaitUntil([loading] { return loading->done; });
     if (!embedded->succeeded) {
         LogError("Embed Collection -> Failed: " + ExceptionMessage(embedded->exception));
     } else {
@@ -215,7 +217,8 @@ Routine DataProvider::HandleDataPreloading() {
         query->bytes = result.bytes;
         query->done = true;
     });
-    co_await WaitUntil([query] { return query->done; });
+    const Query* measuring = query.get();
+    co_await WaitUntil([measuring] { return measuring->done; });
     const std::uint64_t size = query->bytes;
 
     if (size == 0) {

@@ -10,6 +10,10 @@
 //   }
 //   component.StartRoutine(Fade());
 //
+// A condition written inside the co_await expression must capture only references or
+// plain pointers: GCC 12 destroys that lambda twice, so a captured shared_ptr would be
+// released twice. Name such a lambda on the line before instead.
+//
 // A started routine runs at once up to its first wait. It stops when it ends, when it
 // is stopped, or when its owning component is disabled or destroyed; a stopped routine
 // never runs again. Waits started in a frame are never resumed in that same frame,
