@@ -100,7 +100,9 @@ void DataProvider::LogError(const std::string& message) const {
 // ---------------------------------------------------------------- initialisation
 
 void DataProvider::Initialize(std::function<void()> completion) {
-    if (m_initialized) {
+    // One under way counts too: a second run would replace the loader and leave the
+    // first completion waiting for ever.
+    if (m_initialized || m_initializing) {
         LogWarning("Must be initialized once.");
         return;
     }
@@ -108,6 +110,7 @@ void DataProvider::Initialize(std::function<void()> completion) {
         LogError("No content delivery is installed; the content stays unavailable.");
         return;
     }
+    m_initializing = true;
     SetupProvider();
     StartRoutine(HandleInitializationProcess(std::move(completion)));
 }

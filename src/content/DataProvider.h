@@ -147,6 +147,7 @@ private:
     std::string m_runtimeBucketID;
     bool m_hasPreloaded = false;
     bool m_initialized = false;
+    bool m_initializing = false;
     bool m_hookInstalled = false;
     std::shared_ptr<DownloadHandle> m_preloadHandle;
     std::shared_ptr<LoadHandle> m_embedWorldsHandle;
