@@ -102,6 +102,16 @@ public:
     std::string CatalogueText() const { return ReadFile(content.RemoteRoot() / "catalogue.json"); }
     std::string FileUrl(const std::string& path) const { return Url() + kCollectionFolder + path; }
 
+    // Bodies of the collection's files the server has sent for the requests of one round.
+    std::uint64_t FileBytesSentInRound(const std::string& round) const {
+        std::uint64_t total = 0;
+        for (const ListedFile& file : files) {
+            const TestServer::PathStats stats = server->Stats(kCollectionFolder + file.path);
+            if (auto it = stats.rounds.find(round); it != stats.rounds.end()) total += it->second.bodyBytes;
+        }
+        return total;
+    }
+
     // Bodies of the collection's files the server has sent (not the catalogue).
     std::uint64_t FileBytesSent() const {
         std::uint64_t total = 0;
@@ -409,6 +419,15 @@ TEST_P(DataProviderFaultTest, FailsOnceKeepsTheEmbeddedWorldsAndTheRetryFetchesO
     else
         server.SetFault(kCollectionFolder + kSoundtrackPath, c.fault);
     run.Initialize();
+    // Each preload tags its requests with a round, wrapped around the provider's own hook:
+    // a request the failed preload cancelled may still be served late, and it is then
+    // counted for its own round, not for the retry.
+    std::string round = "1";
+    const HttpClient::RequestHook providerHook = run.delivery.RequestHook();
+    run.delivery.SetRequestHook([providerHook, &round](HttpRequest& request) {
+        if (providerHook) providerHook(request);
+        request.SetHeader(TestServer::kRoundHeader, round);
+    });
 
     ASSERT_TRUE(run.RunPreload());
     // A few more frames: a second answer would come in them.
@@ -444,7 +463,7 @@ TEST_P(DataProviderFaultTest, FailsOnceKeepsTheEmbeddedWorldsAndTheRetryFetchesO
     server.Serve(catalogue, published.CatalogueText());
     ASSERT_TRUE(server.WaitUntilIdle());
     const std::uint64_t missing = published.StillMissing();
-    const std::uint64_t sentBefore = published.FileBytesSent();
+    round = "2";
     const std::size_t requestsBefore = server.Stats(kCollectionFolder + kSoundtrackPath).rangeStarts.size();
     const auto kept = std::count_if(published.files.begin(), published.files.end(),
                                     [&](const ListedFile& file) { return published.ValidInCache(file); });
@@ -458,9 +477,12 @@ TEST_P(DataProviderFaultTest, FailsOnceKeepsTheEmbeddedWorldsAndTheRetryFetchesO
     ASSERT_EQ(run.events.finished.size(), 2u);
     EXPECT_TRUE(run.events.finished.back().succeeded) << run.events.finished.back().message;
     EXPECT_FALSE(run.provider->RequirePreload());
-    EXPECT_EQ(published.FileBytesSent() - sentBefore, missing) << "only what was missing is sent again";
-    const std::vector<std::uint64_t> starts = server.Stats(kCollectionFolder + kSoundtrackPath).rangeStarts;
-    EXPECT_EQ(starts.size() > requestsBefore && starts.back() > 0, c.resumes)
+    EXPECT_EQ(published.FileBytesSentInRound("2"), missing) << "only what was missing is sent again";
+    const TestServer::PathStats soundtrack = server.Stats(kCollectionFolder + kSoundtrackPath);
+    const std::vector<std::uint64_t>& starts = soundtrack.rangeStarts;
+    EXPECT_EQ(starts.size() > requestsBefore && soundtrack.rounds.contains("2") &&
+                  !soundtrack.rounds.at("2").rangeStarts.empty() && soundtrack.rounds.at("2").rangeStarts.back() > 0,
+              c.resumes)
         << "an interrupted file goes on from the bytes already on disk";
     published.ExpectCollectionInCache();
     EXPECT_EQ(Ids(run.provider->GetAvailableWorlds()), (std::vector<std::string>{"farm", "sea", "space"}));

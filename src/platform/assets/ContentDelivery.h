@@ -70,6 +70,7 @@ public:
 
     // The one hook that sees every web request before it is sent; empty removes it.
     void SetRequestHook(HttpClient::RequestHook hook);
+    const HttpClient::RequestHook& RequestHook() const { return m_hook; }
 
 private:
     ContentDelivery(Runtime& runtime, ContentDeliverySettings settings);
