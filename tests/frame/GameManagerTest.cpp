@@ -2,6 +2,7 @@
 #include "frame/GameManager.h"
 #include "frame/StateManager.h"
 #include "platform/core/Application.h"
+#include "platform/audio/AudioDevice.h"
 #include "scenes/GameScenes.h"
 
 #include "support/TempDir.h"
@@ -68,6 +69,8 @@ TEST(GameManagerTest, TheFirstSceneHoldsBothServicesAndEntersMenu) {
     testing::TestRuntime runtime;
     LogCapture log;
     testing::TempDir cache;
+    std::string whyNot;
+    ASSERT_TRUE(AudioDevice::OpenSilent(&whyNot)) << whyNot;  // as the game host does before the first scene
     // Nothing listens on port 9: the remote content is out of reach, as offline.
     scenes::InstallContent(*runtime, QUODRA_TEST_ASSETS_DIR, cache.Path(), "http://127.0.0.1:9");
     scenes::RegisterAll(*runtime);
@@ -77,6 +80,7 @@ TEST(GameManagerTest, TheFirstSceneHoldsBothServicesAndEntersMenu) {
     ASSERT_NE(GameManager::Instance(), nullptr);
     EXPECT_EQ(StateManager::Instance()->CurrentState(), "menu");
     EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
+    AudioDevice::Close();
 }
 
 struct RecordingState : IState {

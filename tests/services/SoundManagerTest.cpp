@@ -512,6 +512,8 @@ TEST_F(SoundListTest, AListThatCannotBeReadIsEmptyWithOneWarning) {
 // clips come later) reads cleanly.
 TEST(ShippedSoundResourcesTest, TheIdListNamesEverySoundTheGamePlaysAndTheSoundListReadsCleanly) {
     testing::TestRuntime runtime;
+    std::string whyNot;
+    ASSERT_TRUE(AudioDevice::OpenSilent(&whyNot)) << whyNot;  // clips decode to the device's format
     LogCapture log;
     std::shared_ptr<SoundIds> ids = IdList::Load<SoundIds>();
     ASSERT_TRUE(ids);
@@ -524,8 +526,10 @@ TEST(ShippedSoundResourcesTest, TheIdListNamesEverySoundTheGamePlaysAndTheSoundL
         EXPECT_TRUE(listed.count(asset.id)) << asset.id;
         EXPECT_TRUE(asset.soundGroup == "Music" || asset.soundGroup == "Effects" || asset.soundGroup == "Voices")
             << asset.id;
+        EXPECT_TRUE(asset.clip) << asset.id;
     }
     EXPECT_TRUE(log.Entries().empty());
+    AudioDevice::Close();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/app/AppEvents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/audio/AudioDevice.h"
 #include "scenes/GameScenes.h"
 #include "startup/LaunchTracker.h"
 #include "startup/StartupTestSupport.h"
@@ -99,6 +100,8 @@ TEST(LaunchTrackerTest, TheStartupSceneHoldsTheSaveManagerAndTheLifecycleAndCoun
     testing::PrefsScope prefs;
     LogCapture log;
     testing::TempDir cache;
+    std::string whyNot;
+    ASSERT_TRUE(AudioDevice::OpenSilent(&whyNot)) << whyNot;  // as the game host does before the first scene
     // Nothing listens on port 9: the remote content is out of reach, as offline.
     scenes::InstallContent(*runtime, QUODRA_TEST_ASSETS_DIR, cache.Path(), "http://127.0.0.1:9");
     scenes::RegisterAll(*runtime);
@@ -108,6 +111,7 @@ TEST(LaunchTrackerTest, TheStartupSceneHoldsTheSaveManagerAndTheLifecycleAndCoun
     EXPECT_NE(FindObjectOfType<AppLifecycle>(), nullptr);
     EXPECT_EQ(PlayerPrefs::GetInt("app.launch.days"), 1);
     EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
+    AudioDevice::Close();
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+// The skeletons the build baked from content/animations: each loads, and each kind
+// carries what the game plays on it.
+#include "platform/anim/SkeletonLoader.h"
+
+#include "platform/anim/SkeletonPose.h"
+#include "platform/assets/AssetCollection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quodra {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shipped {
+    std::string name;
+    std::shared_ptr<const AnimationTemplate> skeleton;
+};
+
+std::vector<Shipped> LoadShipped() {
+    const fs::path assets = QUODRA_TEST_ASSETS_DIR;
+    const std::vector<fs::path> roots = {
+        AssetCollection::EmbeddedRoot(assets),
+        assets.parent_path() / "remote" / QUODRA_CONTENT_BUCKET_PRODUCTION / "latest"};
+    std::vector<Shipped> shipped;
+    for (const fs::path& root : roots) {
+        if (!fs::exists(root / AssetCollection::kCatalogueFile)) continue;
+        const AssetCollection::Opened opened = AssetCollection::Open(root);
+        if (!opened.collection) {
+            ADD_FAILURE() << opened.error;
+            continue;
+        }
+        for (const CatalogueEntry& entry : opened.collection->GetCatalogue().Entries()) {
+            if (entry.type != SkeletonLoader::kType) continue;
+            const AssetCollection::Loaded loaded = opened.collection->Read(entry);
+            if (!loaded.Ok()) {
+                ADD_FAILURE() << entry.name << ": " << loaded.error;
+                continue;
+            }
+            std::string error;
+            auto skeleton = SkeletonLoader::Load(loaded.data, 8192, 64, error);
+            if (!skeleton) ADD_FAILURE() << entry.name << ": " << error;
+            shipped.push_back({entry.name, std::move(skeleton)});
+        }
+    }
+    return shipped;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Largest difference in what shows between two poses: each slot's opacity and, where it
+// shows in either pose, the placement of its bone (world units; a full turn counts as
+// none, as it looks the same).
+float PoseGap(const SkeletonData& data, const SkeletonPose& a, const SkeletonPose& b) {
+    float gap = 0.0f;
+    for (std::size_t s = 0; s < data.slots.size(); ++s) {
+        const float alphaA = a.SlotColors()[s].a, alphaB = b.SlotColors()[s].a;
+        gap = std::max(gap, std::fabs(alphaA - alphaB));
+        if (std::max(alphaA, alphaB) < 0.01f) continue;
+        const Affine2& p = a.BoneToSkeleton()[data.slots[s].bone];
+        const Affine2& q = b.BoneToSkeleton()[data.slots[s].bone];
+        gap = std::max({gap, std::fabs(p.a - q.a), std::fabs(p.b - q.b), std::fabs(p.c - q.c), std::fabs(p.d - q.d),
+                        std::fabs(p.tx - q.tx), std::fabs(p.ty - q.ty)});
+    }
+    return gap;
+}
+
+SkeletonPose PoseAt(const AnimationTemplate& skeleton, const std::string& name, float seconds) {
+    SkeletonPose pose;
+    pose.Apply(skeleton.Data(), skeleton.FindAnimation(name), seconds);
+    return pose;
+}
+
+TEST(ShippedSkeletonsTest, EveryBakedSkeletonLoadsWithItsPicturesAndADefaultAnimation) {
+    const std::vector<Shipped> shipped = LoadShipped();
+    ASSERT_FALSE(shipped.empty()) << "the build bakes content/animations into the collections";
+    bool mascot = false;
+    for (const Shipped& s : shipped) {
+        SCOPED_TRACE(s.name);
+        ASSERT_NE(s.skeleton, nullptr);
+        const SkeletonData& data = s.skeleton->Data();
+        ASSERT_NE(s.skeleton->DefaultAnimation(), nullptr);
+        for (const SkeletonData::Animation& animation : data.animations) EXPECT_GT(animation.duration, 0.5f);
+        for (std::size_t p = 0; p < data.parts.size(); ++p) {
+            const Vector2 size = s.skeleton->PartSize(static_cast<int>(p));
+            EXPECT_TRUE(size.x > 0.05f && size.y > 0.05f && size.x < 12.0f && size.y < 12.0f)
+                << data.parts[p].file << " is " << size.x << " x " << size.y << " units";
+        }
+        if (EndsWith(s.name, "/mascot")) {
+            mascot = true;
+            EXPECT_GE(data.repeatCount, 1) << "the splash plays it with its own count: it must end";
+        }
+    }
+    EXPECT_TRUE(mascot) << "the seasons' mascot";
+}
+
+TEST(ShippedSkeletonsTest, EnvironmentsLoopIdleAndReactWithTwoAnimationsThatReturnToRest) {
+    int environments = 0;
+    for (const Shipped& s : LoadShipped()) {
+        if (!s.skeleton || !EndsWith(s.name, "_environment")) continue;
+        SCOPED_TRACE(s.name);
+        ++environments;
+        const std::vector<std::string> names = s.skeleton->AnimationNames();
+        ASSERT_GE(names.size(), 3u);
+        ASSERT_NE(s.skeleton->FindAnimation("Idle"), nullptr);
+        EXPECT_NE(names[1], "Idle");
+        EXPECT_NE(names[2], "Idle");
+        EXPECT_EQ(s.skeleton->DefaultAnimation()->name, "Idle") << "a new instance starts idling";
+        EXPECT_EQ(s.skeleton->Data().repeatCount, 0) << "without end";
+        const float idle = s.skeleton->FindAnimation("Idle")->duration;
+        const SkeletonData& data = s.skeleton->Data();
+        EXPECT_LT(PoseGap(data, PoseAt(*s.skeleton, "Idle", 0), PoseAt(*s.skeleton, "Idle", idle)), 1e-3f)
+            << "Idle loops without a jump";
+        for (int reaction : {1, 2}) {
+            const SkeletonData::Animation& a = *s.skeleton->FindAnimation(names[reaction]);
+            EXPECT_LE(a.duration, idle) << a.name << ": the game waits the length of Idle, then idles again";
+            const SkeletonPose end = PoseAt(*s.skeleton, a.name, a.duration);
+            EXPECT_LT(PoseGap(data, end, PoseAt(*s.skeleton, "Idle", 0)), 1e-3f)
+                << a.name << " ends where Idle begins";
+        }
+    }
+    EXPECT_GE(environments, 2);
+}
+
+TEST(ShippedSkeletonsTest, FinalesCelebrateOnceAndEndAtRest) {
+    int finales = 0;
+    for (const Shipped& s : LoadShipped()) {
+        if (!s.skeleton || !EndsWith(s.name, "_finale")) continue;
+        SCOPED_TRACE(s.name);
+        ++finales;
+        const SkeletonData::Animation& a = *s.skeleton->DefaultAnimation();
+        EXPECT_EQ(s.skeleton->Data().repeatCount, 1) << "it ends, so a tap can play it again";
+        SkeletonPose rest;
+        rest.Reset(s.skeleton->Data());
+        const SkeletonData& data = s.skeleton->Data();
+        EXPECT_LT(PoseGap(data, PoseAt(*s.skeleton, a.name, 0), rest), 1e-3f) << "starts from the rest pose";
+        EXPECT_LT(PoseGap(data, PoseAt(*s.skeleton, a.name, a.duration), rest), 1e-3f) << "and comes back to it";
+    }
+    EXPECT_GE(finales, 3);
+}
+
+}  // namespace
+}  // namespace quodra

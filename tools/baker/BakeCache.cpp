@@ -1,0 +1,105 @@
+#include "BakeCache.h"
+
+#include "BakeError.h"
+#include "Sha256.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace quodra::bake {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kStampFile = "stamp.json";
+
+std::optional<std::vector<std::uint8_t>> ReadBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::uint8_t* data, std::size_t size) {
+    const fs::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!file) throw BakeError(path, "stamp", "it cannot be written");
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) throw BakeError(path, "stamp", "it cannot be written: " + ec.message());
+}
+
+}  // namespace
+
+BakeCache::BakeCache(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+
+fs::path BakeCache::UnitFolder(const std::string& unit) const {
+    std::string name = unit;
+    for (char& c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+            c = '-';
+    return m_folder / name;
+}
+
+std::optional<BakedUnit> BakeCache::Load(const std::string& unit, const std::string& key) const {
+    const fs::path folder = UnitFolder(unit);
+    const std::optional<std::vector<std::uint8_t>> text = ReadBytes(folder / kStampFile);
+    if (!text) return std::nullopt;
+    const nlohmann::json stamp = nlohmann::json::parse(text->begin(), text->end(), nullptr, false);
+    try {
+        if (!stamp.is_object() || stamp.value("unit", "") != unit || stamp.value("key", "") != key) return std::nullopt;
+        BakedUnit baked;
+        baked.data = stamp.at("data");
+        for (const nlohmann::json& entry : stamp.at("assets")) {
+            BakedAsset asset{entry.at("guid"), entry.at("type"), entry.at("name"), entry.at("labels"), {}};
+            for (const nlohmann::json& file : entry.at("files")) {
+                std::optional<std::vector<std::uint8_t>> bytes = ReadBytes(folder / file.at("blob").get<std::string>());
+                if (!bytes || Sha256::Of(*bytes) != file.at("sha256").get<std::string>()) return std::nullopt;
+                asset.files.push_back({file.at("path"), std::move(*bytes)});
+            }
+            baked.assets.push_back(std::move(asset));
+        }
+        return baked;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;  // a stamp of another baker version: bake again
+    }
+}
+
+void BakeCache::Store(const std::string& unit, const std::string& key, const BakedUnit& baked) const {
+    const fs::path folder = UnitFolder(unit);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) throw BakeError(folder, "stamps", "the folder cannot be made: " + ec.message());
+    fs::remove(folder / kStampFile, ec);
+    nlohmann::json assets = nlohmann::json::array();
+    int blob = 0;
+    for (const BakedAsset& asset : baked.assets) {
+        nlohmann::json files = nlohmann::json::array();
+        for (const BakedFile& file : asset.files) {
+            const std::string name = std::to_string(blob++) + ".bin";
+            WriteBytes(folder / name, file.bytes.data(), file.bytes.size());
+            files.push_back({{"path", file.path}, {"blob", name}, {"sha256", Sha256::Of(file.bytes)}});
+        }
+        assets.push_back({{"guid", asset.guid}, {"type", asset.type}, {"name", asset.name}, {"labels", asset.labels},
+                          {"files", files}});
+    }
+    // Written last: a bake stopped half-way leaves no stamp, so the unit is baked again.
+    const std::string text =
+        nlohmann::json{{"unit", unit}, {"key", key}, {"data", baked.data}, {"assets", assets}}.dump(1);
+    WriteBytes(folder / kStampFile, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+void BakeCache::Prune(const std::set<std::string>& units) const {
+    std::set<fs::path> keep;
+    for (const std::string& unit : units) keep.insert(UnitFolder(unit));
+    std::error_code ec;
+    std::vector<fs::path> gone;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_folder, ec))
+        if (entry.is_directory() && !keep.contains(entry.path())) gone.push_back(entry.path());
+    for (const fs::path& folder : gone) fs::remove_all(folder, ec);
+}
+
+}  // namespace quodra::bake

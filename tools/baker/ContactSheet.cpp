@@ -1,0 +1,225 @@
+// quodra_contact_sheet: one PNG to look at what the baker made. For every level of the
+// baked collections (in world and play order): its coloured picture, its white picture,
+// its dotted outline with the waypoints as numbered dots, and its line images, each hop
+// in its own colour, all read back through the catalogues as the game would find them.
+//   quodra_contact_sheet --embedded <dir> --remote <dir> --out <file.png> [--world <id>]
+#include <cairo.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+constexpr const char* kEmbeddedWorlds = "0c8f5d2a-6b1e-4f37-9a4c-2e7d1b9f3a60";
+constexpr const char* kRemoteWorlds = "5e2b7c91-0d4f-4a68-b3e5-8f1c6a2d9e47";
+constexpr int kCell = 240;       // pixels per picture
+constexpr int kGap = 12;
+constexpr int kLabel = 26;       // the line of text above a level
+constexpr int kLevelsPerRow = 2;
+constexpr double kPictureSide = 1024.0;
+constexpr double kPixelsPerUnit = 100.0;
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+// Every asset of both collections by GUID: where its first file is.
+class Catalogues {
+public:
+    void Read(const fs::path& folder) {
+        std::ifstream file(folder / "catalogue.json");
+        if (!file) throw std::runtime_error((folder / "catalogue.json").string() + ": it cannot be opened");
+        const Json catalogue = Json::parse(file);
+        for (const Json& asset : catalogue.at("assets"))
+            m_files[asset.at("guid").get<std::string>()] = folder / asset.at("files").at(0).at("path").get<std::string>();
+    }
+    fs::path File(const std::string& guid) const {
+        const auto at = m_files.find(guid);
+        if (at == m_files.end()) throw std::runtime_error("no collection lists the asset " + guid);
+        return at->second;
+    }
+    Json Document(const std::string& guid) const {
+        std::ifstream file(File(guid));
+        return Json::parse(file);
+    }
+    Surface Picture(const Json& ref) const {
+        const std::string guid = ref.is_string() ? ref.get<std::string>() : ref.at("texture").get<std::string>();
+        const fs::path path = File(guid);
+        Surface surface(cairo_image_surface_create_from_png(path.c_str()));
+        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+            throw std::runtime_error(path.string() + ": it is no readable PNG");
+        return surface;
+    }
+
+private:
+    std::map<std::string, fs::path> m_files;
+};
+
+struct LevelSheet {
+    std::string title;
+    std::array<double, 4> tint{};
+    Surface color, white, dotted;
+    std::vector<Surface> lines;
+    std::vector<std::pair<double, double>> waypoints;  // world units
+};
+
+void Checker(cairo_t* cr, double x, double y) {
+    for (int row = 0; row < kCell / 16; ++row)
+        for (int column = 0; column < kCell / 16; ++column) {
+            const double shade = (row + column) % 2 ? 0.86 : 0.95;
+            cairo_set_source_rgb(cr, shade, shade, shade);
+            cairo_rectangle(cr, x + column * 16, y + row * 16, 16, 16);
+            cairo_fill(cr);
+        }
+}
+
+void Background(cairo_t* cr, double x, double y, double r, double g, double b) {
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_rectangle(cr, x, y, kCell, kCell);
+    cairo_fill(cr);
+}
+
+void Paint(cairo_t* cr, cairo_surface_t* picture, double x, double y) {
+    const double scale = kCell / static_cast<double>(cairo_image_surface_get_width(picture));
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+// A white picture drawn in one colour through its alpha, as the game tints it.
+void PaintTinted(cairo_t* cr, cairo_surface_t* picture, double x, double y, double r, double g, double b) {
+    const double scale = kCell / static_cast<double>(cairo_image_surface_get_width(picture));
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_mask_surface(cr, picture, 0, 0);
+    cairo_restore(cr);
+}
+
+void Waypoints(cairo_t* cr, const LevelSheet& level, double x, double y) {
+    const double scale = kCell / kPictureSide;
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 10);
+    // The last waypoint is the first again: numbered once.
+    for (std::size_t k = 0; k + 1 < level.waypoints.size(); ++k) {
+        const double px = x + (level.waypoints[k].first * kPixelsPerUnit + kPictureSide / 2) * scale;
+        const double py = y + (kPictureSide / 2 - level.waypoints[k].second * kPixelsPerUnit) * scale;
+        cairo_arc(cr, px, py, 8, 0, 2 * std::numbers::pi);
+        cairo_set_source_rgb(cr, k == 0 ? 0.85 : 0.15, 0.15, k == 0 ? 0.15 : 0.35);
+        cairo_fill(cr);
+        const std::string number = std::to_string(k);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, number.c_str(), &extents);
+        cairo_move_to(cr, px - extents.width / 2 - extents.x_bearing, py - extents.height / 2 - extents.y_bearing);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_show_text(cr, number.c_str());
+    }
+}
+
+void Draw(cairo_t* cr, const LevelSheet& level, double x, double y) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 15);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.2);
+    cairo_move_to(cr, x, y + 18);
+    cairo_show_text(cr, level.title.c_str());
+    y += kLabel;
+    const double step = kCell + kGap;
+    Checker(cr, x, y);
+    Paint(cr, level.color.get(), x, y);
+    Background(cr, x + step, y, 0.55, 0.6, 0.7);  // the white picture shows on grey
+    Paint(cr, level.white.get(), x + step, y);
+    Background(cr, x + 2 * step, y, 0.97, 0.96, 0.92);
+    PaintTinted(cr, level.dotted.get(), x + 2 * step, y, level.tint[0], level.tint[1], level.tint[2]);
+    Waypoints(cr, level, x + 2 * step, y);
+    Background(cr, x + 3 * step, y, 0.97, 0.96, 0.92);
+    for (std::size_t k = 0; k < level.lines.size(); ++k) {
+        const double hue = static_cast<double>(k) / std::max<std::size_t>(1, level.lines.size());
+        const double r = 0.5 + 0.45 * std::cos(2 * std::numbers::pi * hue);
+        const double g = 0.5 + 0.45 * std::cos(2 * std::numbers::pi * (hue - 1.0 / 3));
+        const double b = 0.5 + 0.45 * std::cos(2 * std::numbers::pi * (hue - 2.0 / 3));
+        PaintTinted(cr, level.lines[k].get(), x + 3 * step, y, r, g, b);
+    }
+    Waypoints(cr, level, x + 3 * step, y);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::map<std::string, std::string> options;
+    for (int i = 1; i + 1 < argc; i += 2) options[argv[i]] = argv[i + 1];
+    if (!options.contains("--embedded") || !options.contains("--remote") || !options.contains("--out")) {
+        std::cerr << "usage: quodra_contact_sheet --embedded <dir> --remote <dir> --out <file.png> [--world <id>]\n";
+        return 2;
+    }
+    try {
+        Catalogues catalogues;
+        catalogues.Read(options["--embedded"]);
+        catalogues.Read(options["--remote"]);
+        std::vector<LevelSheet> levels;
+        for (const char* collection : {kEmbeddedWorlds, kRemoteWorlds}) {
+            const Json worlds = catalogues.Document(collection);
+            for (const Json& world : worlds.at("worlds")) {
+                if (options.contains("--world") && world.at("id") != options["--world"]) continue;
+                const Json content = catalogues.Document(world.at("content").get<std::string>());
+                for (const Json& entry : content.at("levels")) {
+                    const Json level = catalogues.Document(entry.at("content").get<std::string>());
+                    LevelSheet sheet;
+                    const Json cutting = level.at("puzzleCuttingType");
+                    sheet.title = world.at("id").get<std::string>() + "/" + entry.at("id").get<std::string>() + "  (" +
+                                  (cutting.is_string() ? cutting.get<std::string>() : cutting.dump()) + ", " +
+                                  std::to_string(level.at("levelTemplate").at("waypoints").size()) + " waypoints)";
+                    for (int i = 0; i < 4; ++i) sheet.tint[i] = world.at("tintColor").at(i).get<double>();
+                    sheet.color = catalogues.Picture(level.at("colorImage"));
+                    sheet.white = catalogues.Picture(level.at("whiteImage"));
+                    sheet.dotted = catalogues.Picture(level.at("dottedImage"));
+                    for (const Json& line : level.at("lineImages")) sheet.lines.push_back(catalogues.Picture(line));
+                    for (const Json& p : level.at("levelTemplate").at("waypoints"))
+                        sheet.waypoints.emplace_back(p.at(0).get<double>(), p.at(1).get<double>());
+                    levels.push_back(std::move(sheet));
+                }
+            }
+        }
+        if (levels.empty()) throw std::runtime_error("the collections hold no level");
+        const int blockWidth = 4 * kCell + 3 * kGap;
+        const int blockHeight = kLabel + kCell;
+        const int rows = (static_cast<int>(levels.size()) + kLevelsPerRow - 1) / kLevelsPerRow;
+        const int width = kGap * 3 + kLevelsPerRow * blockWidth + (kLevelsPerRow - 1) * kGap * 3;
+        const int height = kGap * 2 + rows * (blockHeight + kGap * 2);
+        Surface sheet(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+        cairo_t* cr = cairo_create(sheet.get());
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            const int column = static_cast<int>(i) % kLevelsPerRow, row = static_cast<int>(i) / kLevelsPerRow;
+            Draw(cr, levels[i], kGap * 3 + column * (blockWidth + kGap * 3), kGap * 2 + row * (blockHeight + kGap * 2));
+        }
+        cairo_destroy(cr);
+        if (cairo_surface_write_to_png(sheet.get(), options["--out"].c_str()) != CAIRO_STATUS_SUCCESS)
+            throw std::runtime_error(options["--out"] + ": it cannot be written");
+        std::cout << "quodra_contact_sheet: " << levels.size() << " levels in " << options["--out"] << "\n";
+    } catch (const std::exception& error) {
+        std::cerr << "quodra_contact_sheet: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

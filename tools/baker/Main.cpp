@@ -1,0 +1,112 @@
+// quodra_bake: bakes the authored content into what the game loads.
+//   quodra_bake --content <content dir> --embedded <out> --remote <out> --resources <out>
+//               --stamps <dir> [--soundfont <sf2>] [--jobs <n>]
+// Exits 0 when everything baked; 1 with one line per problem ("<file>: <element>:
+// <reason>") otherwise; 2 on a wrong command line.
+#include "BakeError.h"
+#include "ContentBaker.h"
+#include "Sha256.h"
+
+#ifdef QUODRA_BAKE_AUDIO
+#include "AudioBaker.h"
+#endif
+#ifdef QUODRA_BAKE_ANIMATION
+#include "AnimationBaker.h"
+#endif
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDefaultSoundfont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+
+int Usage(const std::string& problem) {
+    std::cerr << "quodra_bake: " << problem << "\n"
+              << "usage: quodra_bake --content <dir> --embedded <dir> --remote <dir> --resources <dir> --stamps <dir>"
+                 " [--soundfont <sf2>] [--jobs <n>]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace quodra::bake;
+    std::map<std::string, std::string> options{{"--soundfont", kDefaultSoundfont}, {"--jobs", "0"}};
+    for (int i = 1; i < argc; i += 2) {
+        const std::string name = argv[i];
+        if (name != "--content" && name != "--embedded" && name != "--remote" && name != "--resources" &&
+            name != "--stamps" && name != "--soundfont" && name != "--jobs")
+            return Usage("unknown option " + name);
+        if (i + 1 >= argc) return Usage(name + " needs a value");
+        options[name] = argv[i + 1];
+    }
+    for (const char* required : {"--content", "--embedded", "--remote", "--resources", "--stamps"})
+        if (!options.contains(required)) return Usage(std::string(required) + " is missing");
+
+    const auto started = std::chrono::steady_clock::now();
+    ContentBakeSettings settings;
+    settings.content = options["--content"];
+    settings.embedded = options["--embedded"];
+    settings.remote = options["--remote"];
+    settings.stamps = fs::path(options["--stamps"]) / "content";
+    try {
+        settings.jobs = std::stoi(options["--jobs"]);
+    } catch (const std::exception&) {
+        return Usage("--jobs " + options["--jobs"] + " is not a number");
+    }
+#ifdef QUODRA_BAKE_ANIMATION
+    settings.bakeAnimation = &BakeAnimation;
+    // The animation baker has no version of its own: this program's bytes stand for it.
+    if (std::ifstream self("/proc/self/exe", std::ios::binary); self)
+        settings.animationBakerVersion =
+            Sha256::Of(std::string(std::istreambuf_iterator<char>(self), std::istreambuf_iterator<char>()));
+#endif
+
+    int failures = 0;
+    ContentBakeReport report;
+    try {
+        report = ContentBaker(settings).Run();
+    } catch (const std::exception& error) {
+        report.errors.emplace_back(error.what());
+    }
+    const double contentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    for (const std::string& note : report.notes) std::cout << "quodra_bake: note: " << note << "\n";
+    for (const std::string& error : report.errors) std::cerr << error << "\n";
+    failures += static_cast<int>(report.errors.size());
+
+#ifdef QUODRA_BAKE_AUDIO
+    try {
+        AudioBakeSettings audio;
+        audio.sources = fs::path(options["--content"]) / "sounds";
+        audio.resources = options["--resources"];
+        audio.soundfont = options["--soundfont"];
+        audio.stamps = fs::path(options["--stamps"]) / "audio";
+        BakeAudio(audio);
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << "\n";
+        ++failures;
+    }
+#else
+    std::cout << "quodra_bake: note: sounds left out: this baker is built without the audio baker\n";
+#endif
+
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (failures > 0) {
+        std::cerr << "quodra_bake: " << failures << " problem" << (failures == 1 ? "" : "s") << "; the bake failed\n";
+        return 1;
+    }
+    std::printf("quodra_bake: %d worlds, %d levels, %d themes; %d pieces baked, %d unchanged; content %.1f s, all %.1f s\n",
+                report.worlds, report.levels, report.seasons, report.unitsBaked, report.unitsKept, contentSeconds, seconds);
+    return 0;
+}
