@@ -1,6 +1,7 @@
 #include "AudioBaker.h"
 
 #include "BakeError.h"
+#include "Sha256.h"
 #include "audio/AudioFormat.h"
 #include "audio/AudioStamp.h"
 #include "audio/FluidRenderer.h"
@@ -111,7 +112,7 @@ std::vector<Job> PlanJobs(const AudioBakeSettings& settings, const std::vector<S
             }
             key += soundfontKey;
         }
-        job.key = AudioStamp::Sha256(key);
+        job.key = Sha256::Of(key);
         jobs.push_back(std::move(job));
     }
     return jobs;

@@ -2,7 +2,6 @@
 
 #include "BakeError.h"
 
-#include <openssl/evp.h>
 
 #include <fstream>
 #include <sstream>
@@ -10,19 +9,6 @@
 
 namespace quodra::bake {
 
-std::string AudioStamp::Sha256(std::string_view bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
-        throw BakeError("SHA-256", "digest", "OpenSSL cannot compute it");
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += kHex[digest[i] >> 4];
-        text += kHex[digest[i] & 15];
-    }
-    return text;
-}
 
 bool AudioStamp::Fresh(const std::string& id, const std::string& key, const std::filesystem::path& output) const {
     std::error_code error;

@@ -14,9 +14,6 @@ class AudioStamp {
 public:
     explicit AudioStamp(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
-    // SHA-256 as 64 lower-case hex digits.
-    static std::string Sha256(std::string_view bytes);
-
     // Whether output was made from inputs with this key.
     bool Fresh(const std::string& id, const std::string& key, const std::filesystem::path& output) const;
     // Remembers that output now holds what key's inputs give.
