@@ -153,12 +153,35 @@ void Text::Draw(DrawList& list, const DrawArgs& args) {
         o.a *= color.a;
         AddQuad(list, args, m_outline.get(), area, uvs, {o, o, o, o});
     }
-    std::array<Color, 4> corners{color, color, color, color};
-    if (m_style.gradient) {
-        const TextGradient& g = *m_style.gradient;
-        corners = {color * g.topLeft, color * g.topRight, color * g.bottomRight, color * g.bottomLeft};
+    const Texture* fill = m_style.gradient ? GradientFill().get() : m_fill.get();
+    AddQuad(list, args, fill, area, uvs, {color, color, color, color});
+}
+
+const std::shared_ptr<Texture>& Text::GradientFill() {
+    const TextGradient& g = *m_style.gradient;
+    if (m_gradientFill && m_gradientSource == m_fill && m_gradientUsed == g) return m_gradientFill;
+    const int width = m_fill->Width();
+    const int height = m_fill->Height();
+    std::vector<std::uint8_t> rgba = m_fill->Rgba();
+    for (int y = 0; y < height; ++y) {
+        // Rows run top first; the corners blend bilinearly across the texture.
+        const float v = height > 1 ? static_cast<float>(y) / static_cast<float>(height - 1) : 0.0f;
+        const Color left = Color::Lerp(g.topLeft, g.bottomLeft, v);
+        const Color right = Color::Lerp(g.topRight, g.bottomRight, v);
+        for (int x = 0; x < width; ++x) {
+            const float u = width > 1 ? static_cast<float>(x) / static_cast<float>(width - 1) : 0.0f;
+            const Color tint = Color::Lerp(left, right, u);
+            std::uint8_t* px = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            px[0] = Color::ToByte(px[0] / 255.0f * tint.r);
+            px[1] = Color::ToByte(px[1] / 255.0f * tint.g);
+            px[2] = Color::ToByte(px[2] / 255.0f * tint.b);
+            px[3] = Color::ToByte(px[3] / 255.0f * tint.a);
+        }
     }
-    AddQuad(list, args, m_fill.get(), area, uvs, corners);
+    m_gradientFill = Texture::FromRgba(width, height, std::move(rgba), m_fill->Name());
+    m_gradientSource = m_fill;
+    m_gradientUsed = g;
+    return m_gradientFill;
 }
 
 }  // namespace quodra

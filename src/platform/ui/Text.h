@@ -2,7 +2,8 @@
 // wrapped at its width, optionally shrunk to fit it (best fit), with an outline and a
 // four-corner colour gradient. The text is rendered into textures only when what they
 // show changes (text, font, size, outline, wrap width, line layout or the canvas scale);
-// colour, gradient, alpha and placement changes only change vertices.
+// colour, alpha and placement changes only change vertices, and a gradient change only
+// remakes a tinted copy of the glyphs (one colour per quad draws much faster).
 //
 // Sizes are canvas units; the glyphs are rendered at the canvas's pixel scale so they
 // stay sharp on every screen. A font that cannot be opened logs one error naming the
@@ -93,12 +94,18 @@ private:
         bool operator==(const Inputs&) const = default;
     };
     void Refresh(const Inputs& inputs);
+    // The fill with the gradient multiplied in, remade when either changes: a quad of one
+    // colour draws far faster than one whose corners differ.
+    const std::shared_ptr<Texture>& GradientFill();
 
     std::string m_text;
     TextStyle m_style;
     std::optional<Inputs> m_inputs;
     std::shared_ptr<Texture> m_fill;
     std::shared_ptr<Texture> m_outline;
+    std::shared_ptr<Texture> m_gradientFill;
+    std::shared_ptr<Texture> m_gradientSource;  // the fill it was made from
+    TextGradient m_gradientUsed;
     float m_blockWidth = 0.0f;  // pixels
     float m_blockHeight = 0.0f;
     int m_padding = 0;

@@ -44,7 +44,8 @@ TEST(TextTest, RasterisedOnlyWhenWhatItShowsChanges) {
     const auto& rgba = first->Rgba();
     EXPECT_TRUE(std::any_of(rgba.begin(), rgba.end(), [](std::uint8_t b) { return b != 255 && b != 0; }));
 
-    // Colour, gradient and placement only change vertices.
+    // Colour and placement only change vertices; a gradient is multiplied into a copy of
+    // the glyphs once, so the quad keeps one colour (far cheaper to draw).
     label->SetColor({1.0f, 0.5f, 0.5f, 0.5f});
     label->SetGradient(TextGradient::Vertical({1, 1, 0, 1}, {0, 0, 1, 1}));
     label->GetTransform().SetLocalRotation(20.0f);
@@ -52,10 +53,30 @@ TEST(TextTest, RasterisedOnlyWhenWhatItShowsChanges) {
     auto quads = world.Draw();
     EXPECT_EQ(label->RasterisationCount(), 1);
     ASSERT_EQ(quads.size(), 1u);
-    EXPECT_EQ(quads[0].colors[0], (Color{1.0f, 0.5f, 0.0f, 0.5f}));
-    EXPECT_EQ(quads[0].colors[1], (Color{1.0f, 0.5f, 0.0f, 0.5f}));
-    EXPECT_EQ(quads[0].colors[2], (Color{0.0f, 0.0f, 0.5f, 0.5f}));
-    EXPECT_EQ(quads[0].colors[3], (Color{0.0f, 0.0f, 0.5f, 0.5f}));
+    for (const Color& corner : quads[0].colors) EXPECT_EQ(corner, (Color{1.0f, 0.5f, 0.5f, 0.5f}));
+    list.Clear();
+    world.ui.Draw(list);
+    const Texture* tinted = list.Commands()[0].texture;
+    ASSERT_NE(tinted, nullptr);
+    EXPECT_NE(tinted, first);
+    // The first opaque glyph pixel from the top is yellowish, the first from the bottom bluish.
+    const auto opaqueRow = [&](bool fromTop) {
+        for (int i = 0; i < tinted->Height(); ++i) {
+            const int row = fromTop ? i : tinted->Height() - 1 - i;
+            for (int x = 0; x < tinted->Width(); ++x)
+                if (tinted->Rgba()[(static_cast<std::size_t>(row) * tinted->Width() + x) * 4 + 3] > 200)
+                    return &tinted->Rgba()[(static_cast<std::size_t>(row) * tinted->Width() + x) * 4];
+        }
+        return static_cast<const std::uint8_t*>(nullptr);
+    };
+    const std::uint8_t* top = opaqueRow(true);
+    const std::uint8_t* bottom = opaqueRow(false);
+    ASSERT_TRUE(top && bottom);
+    EXPECT_GT(top[0], top[2]);
+    EXPECT_GT(bottom[2], bottom[0]);
+    list.Clear();
+    world.ui.Draw(list);
+    EXPECT_EQ(list.Commands()[0].texture, tinted) << "made once, not every frame";
 
     label->SetText("Hello");  // the same text
     world.Draw();
@@ -71,7 +92,7 @@ TEST(TextTest, RasterisedOnlyWhenWhatItShowsChanges) {
     EXPECT_EQ(label->RasterisationCount(), 3);
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_EQ(quads[0].colors[0], (Color{1, 0, 0, 0.5f}));
-    EXPECT_EQ(quads[1].colors[0], (Color{1.0f, 0.5f, 0.0f, 0.5f}));
+    EXPECT_EQ(quads[1].colors[0], (Color{1.0f, 0.5f, 0.5f, 0.5f}));  // the gradient is in the glyphs
 
     label->SetFontSize(50);
     world.Draw();
