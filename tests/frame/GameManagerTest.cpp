@@ -2,10 +2,8 @@
 #include "frame/GameManager.h"
 #include "frame/StateManager.h"
 #include "platform/core/Application.h"
-#include "platform/audio/AudioDevice.h"
-#include "scenes/GameScenes.h"
 
-#include "support/TempDir.h"
+#include "support/StartupScene.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -68,19 +66,13 @@ TEST(GameManagerTest, DestroyedGameManagerIsNotCalledByALongerLivedStateManager)
 TEST(GameManagerTest, TheFirstSceneHoldsBothServicesAndEntersMenu) {
     testing::TestRuntime runtime;
     LogCapture log;
-    testing::TempDir cache;
-    std::string whyNot;
-    ASSERT_TRUE(AudioDevice::OpenSilent(&whyNot)) << whyNot;  // as the game host does before the first scene
-    // Nothing listens on port 9: the remote content is out of reach, as offline.
-    scenes::InstallContent(*runtime, QUODRA_TEST_ASSETS_DIR, cache.Path(), "http://127.0.0.1:9");
-    scenes::RegisterAll(*runtime);
-    ASSERT_TRUE(runtime->LoadScene(std::string(scenes::kStartup)));
+    testing::StartupScene scene(runtime);
+    ASSERT_TRUE(scene.Loaded()) << scene.WhyNot();
     runtime.Step(2);
     ASSERT_NE(StateManager::Instance(), nullptr);
     ASSERT_NE(GameManager::Instance(), nullptr);
     EXPECT_EQ(StateManager::Instance()->CurrentState(), "menu");
     EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
-    AudioDevice::Close();
 }
 
 struct RecordingState : IState {

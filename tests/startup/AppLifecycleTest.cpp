@@ -3,14 +3,12 @@
 #include "platform/app/AppEvents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/audio/AudioDevice.h"
-#include "scenes/GameScenes.h"
 #include "startup/LaunchTracker.h"
 #include "startup/StartupTestSupport.h"
 #include "startup/StringExtensions.h"
 #include "storage/PrefsScope.h"
 #include "storage/SaveManager.h"
-#include "support/TempDir.h"
+#include "support/StartupScene.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -99,19 +97,13 @@ TEST(LaunchTrackerTest, TheStartupSceneHoldsTheSaveManagerAndTheLifecycleAndCoun
     testing::TestRuntime runtime;
     testing::PrefsScope prefs;
     LogCapture log;
-    testing::TempDir cache;
-    std::string whyNot;
-    ASSERT_TRUE(AudioDevice::OpenSilent(&whyNot)) << whyNot;  // as the game host does before the first scene
-    // Nothing listens on port 9: the remote content is out of reach, as offline.
-    scenes::InstallContent(*runtime, QUODRA_TEST_ASSETS_DIR, cache.Path(), "http://127.0.0.1:9");
-    scenes::RegisterAll(*runtime);
-    ASSERT_TRUE(runtime->LoadScene(std::string(scenes::kStartup)));
+    testing::StartupScene scene(runtime);
+    ASSERT_TRUE(scene.Loaded()) << scene.WhyNot();
     runtime.Step(2);
     EXPECT_NE(SaveManager::Instance(), nullptr);
     EXPECT_NE(FindObjectOfType<AppLifecycle>(), nullptr);
     EXPECT_EQ(PlayerPrefs::GetInt("app.launch.days"), 1);
     EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
-    AudioDevice::Close();
 }
 
 }  // namespace

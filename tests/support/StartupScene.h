@@ -1,0 +1,41 @@
+// The game's first scene loaded on a test runtime as the game host loads it: the silent
+// audio device open (the shipped sounds decode to its format) and the content facility
+// installed over the build's assets, with a remote host that nothing listens on (port 9),
+// as offline. Header-only: the suites that use it link the scenes and audio libraries.
+#pragma once
+
+#include "platform/audio/AudioDevice.h"
+#include "scenes/GameScenes.h"
+#include "support/TempDir.h"
+#include "support/TestRuntime.h"
+
+#include <string>
+
+namespace quodra::testing {
+
+class StartupScene {
+public:
+    explicit StartupScene(TestRuntime& runtime) {
+        m_audio = AudioDevice::OpenSilent(&m_whyNot);
+        scenes::InstallContent(*runtime, QUODRA_TEST_ASSETS_DIR, m_cache.Path(), "http://127.0.0.1:9");
+        scenes::RegisterAll(*runtime);
+        m_loaded = m_audio && runtime->LoadScene(std::string(scenes::kStartup));
+    }
+    ~StartupScene() {
+        if (m_audio) AudioDevice::Close();
+    }
+    StartupScene(const StartupScene&) = delete;
+    StartupScene& operator=(const StartupScene&) = delete;
+
+    // False when the audio device or the scene could not be opened (WhyNot says which).
+    bool Loaded() const { return m_loaded; }
+    std::string WhyNot() const { return m_audio ? "the startup scene did not load" : m_whyNot; }
+
+private:
+    TempDir m_cache;
+    std::string m_whyNot;
+    bool m_audio = false;
+    bool m_loaded = false;
+};
+
+}  // namespace quodra::testing
