@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -115,6 +116,22 @@ const Content& SharedContent() {
     return content;
 }
 
+// Frames as fast as they come, each timed, until `done`; keeps the longest and counts them.
+struct FrameTimer {
+    double longestMs = 0.0;
+    std::uint64_t ticks = 0;
+
+    void RunUntil(Runtime& runtime, const std::function<bool()>& done) {
+        while (!done()) {
+            const auto start = std::chrono::steady_clock::now();
+            runtime.Tick(1.0 / 60.0);
+            const std::chrono::duration<double, std::milli> tick = std::chrono::steady_clock::now() - start;
+            longestMs = std::max(longestMs, tick.count());
+            ++ticks;
+        }
+    }
+};
+
 void BM_LoadThroughAssetSystem(benchmark::State& state) {
     const Content& content = SharedContent();
     if (!content.Collection()) {
@@ -124,8 +141,7 @@ void BM_LoadThroughAssetSystem(benchmark::State& state) {
     Runtime runtime;
     AssetSystem& assets = AssetSystem::Install(runtime);
     assets.SetCollection(content.Collection());
-    double longestTick = 0.0;
-    std::uint64_t ticks = 0;
+    FrameTimer frames;
     for (auto _ : state) {
         int arrived = 0;
         bool failed = false;
@@ -134,19 +150,12 @@ void BM_LoadThroughAssetSystem(benchmark::State& state) {
                 ++arrived;
                 failed = failed || !result.Succeeded();
             });
-        // Frames as fast as they come, each timed, until every picture is there.
-        while (arrived < kPictures) {
-            const auto start = std::chrono::steady_clock::now();
-            runtime.Tick(1.0 / 60.0);
-            const std::chrono::duration<double, std::milli> tick = std::chrono::steady_clock::now() - start;
-            longestTick = std::max(longestTick, tick.count());
-            ++ticks;
-        }
+        frames.RunUntil(runtime, [&] { return arrived == kPictures; });
         if (failed) state.SkipWithError("a picture failed to load");
         for (const std::string& guid : content.Guids()) assets.Release(guid);
     }
-    state.counters["longest_tick_ms"] = longestTick;
-    state.counters["ticks_per_load"] = static_cast<double>(ticks) / static_cast<double>(state.iterations());
+    state.counters["longest_tick_ms"] = frames.longestMs;
+    state.counters["ticks_per_load"] = static_cast<double>(frames.ticks) / static_cast<double>(state.iterations());
     state.counters["workers"] = assets.WorkerThreads();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * content.Bytes()));
 }
@@ -163,7 +172,7 @@ void BM_LoadLevelContent(benchmark::State& state) {
     assets.SetCollection(content.Collection());
     ContentLoader loader(assets);
     const ContentRef<LevelContent> ref{std::string(kLevelGuid)};
-    double longestTick = 0.0;
+    FrameTimer frames;
     for (auto _ : state) {
         bool arrived = false;
         std::string error;
@@ -171,16 +180,11 @@ void BM_LoadLevelContent(benchmark::State& state) {
             arrived = true;
             if (!level) error = ExceptionMessage(failure);
         });
-        while (!arrived) {
-            const auto start = std::chrono::steady_clock::now();
-            runtime.Tick(1.0 / 60.0);
-            const std::chrono::duration<double, std::milli> tick = std::chrono::steady_clock::now() - start;
-            longestTick = std::max(longestTick, tick.count());
-        }
+        frames.RunUntil(runtime, [&] { return arrived; });
         if (!error.empty()) state.SkipWithError(error.c_str());
         loader.Release(ref.AssetGUID());
     }
-    state.counters["longest_tick_ms"] = longestTick;
+    state.counters["longest_tick_ms"] = frames.longestMs;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * content.Bytes()));
 }
 BENCHMARK(BM_LoadLevelContent)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -133,6 +133,4 @@ bool ContentLoader::Release(std::string_view guid) {
     return true;
 }
 
-bool ContentLoader::Holds(std::string_view guid) const { return m_held.contains(guid); }
-
 }  // namespace quodra

@@ -49,7 +49,6 @@ public:
 
     // Gives back what one load holds. False when no load of the GUID is held.
     bool Release(std::string_view guid);
-    bool Holds(std::string_view guid) const;
 
 private:
     struct Pending;

@@ -4,7 +4,6 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/Texture.h"
 
-#include <algorithm>
 #include <array>
 
 namespace quodra {
@@ -32,14 +31,7 @@ int SkeletonBatch::Append(DrawList& list, const SkeletonAnimation& animation, co
         const Affine2 m = toScreen * pose.BoneToSkeleton()[slot.bone];
         const std::array<Vector2, 4> corners{m.Apply({left, top}), m.Apply({right, top}), m.Apply({right, bottom}),
                                              m.Apply({left, bottom})};
-        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-        for (const Vector2& c : corners) {
-            x0 = std::min(x0, c.x);
-            x1 = std::max(x1, c.x);
-            y0 = std::min(y0, c.y);
-            y1 = std::max(y1, c.y);
-        }
-        if (x1 < 0.0f || y1 < 0.0f || x0 > screenWidth || y0 > screenHeight) continue;
+        if (!DrawList::OnScreen(corners, screenWidth, screenHeight)) continue;
         list.AddQuad(skeleton->PartTexture(slot.part).get(), corners, kUvs, color);
         ++quads;
     }

@@ -57,14 +57,12 @@ void ContentDelivery::Initialize(Done done) {
         const bool cached = std::filesystem::is_regular_file(
             m_settings.cacheFolder / AssetCollection::kCatalogueFile, ec);
         if (!cached) {
-            m_initialized = true;
             if (done) done(error);
             return;
         }
-        m_assets.OpenCollectionAsync(m_settings.cacheFolder, [this, alive, done, error](const std::string& cacheError) {
+        m_assets.OpenCollectionAsync(m_settings.cacheFolder, [alive, done, error](const std::string& cacheError) {
             if (alive.expired()) return;
             if (!cacheError.empty()) Log::Warning("The download cache is not used: " + cacheError);
-            m_initialized = true;
             if (done) done(error);
         });
     });

@@ -49,7 +49,6 @@ public:
     // Opens the embedded collection and, when the cache holds one, the remote one. `done`
     // reports the embedded collection's error (a cache that cannot be opened only warns).
     void Initialize(Done done);
-    bool Initialized() const { return m_initialized; }
 
     // The remote collection's folder is <base>/<bucket>/<badge>/; the data provider picks
     // the bucket and the badge. Takes effect for the next request.
@@ -84,7 +83,6 @@ private:
     HttpClient::RequestHook m_hook;
     std::unique_ptr<HttpClient> m_client;
     std::unique_ptr<ContentDownloader> m_downloader;  // made again when the address changes
-    bool m_initialized = false;
     Runtime::SystemId m_systemId = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

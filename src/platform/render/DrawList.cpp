@@ -1,11 +1,24 @@
 #include "platform/render/DrawList.h"
 
+#include <algorithm>
+
 namespace quodra {
 
 DrawCommand& DrawList::CommandFor(const Texture* texture) {
     if (m_commands.empty() || m_commands.back().texture != texture || m_commands.back().clip != m_clip)
         m_commands.push_back({texture, m_clip, static_cast<std::uint32_t>(m_indices.size()), 0});
     return m_commands.back();
+}
+
+bool DrawList::OnScreen(const std::array<Vector2, 4>& corners, float width, float height) {
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vector2& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    return x1 >= 0.0f && y1 >= 0.0f && x0 <= width && y0 <= height;
 }
 
 void DrawList::AddQuad(const Texture* texture, const std::array<Vector2, 4>& corners,

@@ -47,6 +47,8 @@ public:
                  Color color) {
         AddQuad(texture, corners, uvs, {color, color, color, color});
     }
+    // Whether a quad (corners in pixels) touches the screen 0..width x 0..height.
+    static bool OnScreen(const std::array<Vector2, 4>& corners, float width, float height);
     // Indices refer to `vertices` (0 is its first).
     void AddTriangles(const Texture* texture, std::span<const DrawVertex> vertices, std::span<const int> indices);
 

@@ -2,7 +2,6 @@
 
 #include "platform/render/DrawList.h"
 
-#include <algorithm>
 
 namespace quodra {
 
@@ -11,14 +10,7 @@ void RenderContext::AddRect(const Texture* texture, Vector2 min, Vector2 max, co
     const Affine2& m = localToScreen;
     const std::array<Vector2, 4> corners = {m.Apply({min.x, max.y}), m.Apply({max.x, max.y}), m.Apply({max.x, min.y}),
                                             m.Apply({min.x, min.y})};
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vector2& c : corners) {
-        x0 = std::min(x0, c.x);
-        x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y);
-        y1 = std::max(y1, c.y);
-    }
-    if (!Visible(x0, y0, x1, y1)) return;
+    if (!DrawList::OnScreen(corners, screenWidth, screenHeight)) return;
     list.AddQuad(texture, corners, uvs, color);
 }
 
