@@ -139,7 +139,7 @@ void BM_LoadThroughAssetSystem(benchmark::State& state) {
         return;
     }
     Runtime runtime;
-    AssetSystem& assets = AssetSystem::Install(runtime);
+    AssetSystem& assets = runtime.Install<AssetSystem>();
     assets.SetCollection(content.Collection());
     FrameTimer frames;
     for (auto _ : state) {
@@ -168,7 +168,7 @@ void BM_LoadLevelContent(benchmark::State& state) {
         return;
     }
     Runtime runtime;
-    AssetSystem& assets = AssetSystem::Install(runtime);
+    AssetSystem& assets = runtime.Install<AssetSystem>();
     assets.SetCollection(content.Collection());
     ContentLoader loader(assets);
     const ContentRef<LevelContent> ref{std::string(kLevelGuid)};

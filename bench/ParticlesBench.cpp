@@ -62,7 +62,7 @@ BENCHMARK(BM_ParticlesUpdate)->Unit(benchmark::kMicrosecond);
 void BM_ParticlesDrawList(benchmark::State& state) {
     Runtime runtime;
     ParticleSystem* system = BuildBusySystem();
-    RenderSystem& render = RenderSystem::Install(runtime);
+    RenderSystem& render = runtime.Install<RenderSystem>();
     for (auto _ : state) render.Render();
     state.counters["live"] = system->ParticleCount();
     state.counters["quads"] = system->GetComponent<ParticleRenderer>()->LastQuadCount();
@@ -77,7 +77,7 @@ void BM_ParticlesDrawSoftware(benchmark::State& state) {
     }
     Runtime runtime;
     ParticleSystem* system = BuildBusySystem();
-    RenderSystem& render = RenderSystem::Install(runtime, backend.get());
+    RenderSystem& render = runtime.Install<RenderSystem>(backend.get());
     render.Render();  // the sparkle copied to the renderer once
     for (auto _ : state) {
         render.Render();
@@ -99,7 +99,7 @@ void BM_ParticlesFrame(benchmark::State& state) {
     }
     Runtime runtime;
     ParticleSystem* system = BuildBusySystem();
-    RenderSystem& render = RenderSystem::Install(runtime, backend.get());
+    RenderSystem& render = runtime.Install<RenderSystem>(backend.get());
     for (auto _ : state) {
         runtime.Tick(kFrame);
         backend->Present();

@@ -45,7 +45,7 @@ void BM_BuildDrawList(benchmark::State& state) {
     Runtime runtime;
     std::vector<std::shared_ptr<Texture>> textures;
     BuildScene(textures, static_cast<int>(state.range(0)));
-    RenderSystem& system = RenderSystem::Install(runtime);
+    RenderSystem& system = runtime.Install<RenderSystem>();
     for (auto _ : state) system.Render();
     state.counters["commands"] = static_cast<double>(system.Frame().Commands().size());
 }
@@ -60,7 +60,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
     Runtime runtime;
     std::vector<std::shared_ptr<Texture>> textures;
     BuildScene(textures, static_cast<int>(state.range(0)));
-    RenderSystem& system = RenderSystem::Install(runtime, backend.get());
+    RenderSystem& system = runtime.Install<RenderSystem>(backend.get());
     system.Render();  // textures copied to the renderer once
     for (auto _ : state) {
         system.Render();
@@ -104,8 +104,8 @@ void BM_SoftwareFrameWithText(benchmark::State& state) {
     BuildScene(textures, static_cast<int>(state.range(0)));
     Resources::SetRoot(std::filesystem::path(QUODRA_BENCH_ASSETS_DIR) / "resources");  // fonts lie beside
     std::vector<Text*> labels = BuildLabels(static_cast<int>(state.range(1)));
-    RenderSystem& system = RenderSystem::Install(runtime, backend.get());
-    UiSystem ui(runtime);
+    RenderSystem& system = runtime.Install<RenderSystem>(backend.get());
+    UiSystem& ui = runtime.Install<UiSystem>();
     system.AddOverlay(100, [&ui](DrawList& list) { ui.Draw(list); });
     system.Render();
     for (auto _ : state) {

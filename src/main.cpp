@@ -58,6 +58,6 @@ int main(int argc, char** argv) {
     Runtime runtime;
     scenes::InstallContent(runtime, assets, AppPaths::CacheDir(), options.contentUrl);
     scenes::RegisterAll(runtime);
-    if (script) InputSystem::Install(runtime).Play(std::move(*script));
+    if (script) runtime.FindOrInstall<InputSystem>().Play(std::move(*script));
     return host.Run(runtime, std::string(scenes::kStartup));
 }

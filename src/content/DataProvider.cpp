@@ -81,7 +81,7 @@ std::string DataProvider::RemoteContentBucketID() {
 
 bool DataProvider::Online() { return NetworkStatus::Reachable(); }
 
-ContentDelivery* DataProvider::Delivery() const { return ContentDelivery::Find(GetGameObject().GetRuntime()); }
+ContentDelivery* DataProvider::Delivery() const { return GetGameObject().GetRuntime().Find<ContentDelivery>(); }
 
 // ---------------------------------------------------------------- log
 

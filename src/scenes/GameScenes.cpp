@@ -64,7 +64,7 @@ void InstallContent(Runtime& runtime, const std::filesystem::path& assetsDir, co
     settings.embeddedRoot = AssetCollection::EmbeddedRoot(assetsDir);
     settings.cacheFolder = cacheDir / "remote";
     if (contentUrl) settings.remote.baseUrl = *contentUrl;
-    ContentDelivery::Install(runtime, std::move(settings));
+    runtime.Install<ContentDelivery>(std::move(settings));
 }
 
 void BuildStartup() {

@@ -30,12 +30,12 @@ std::string FPSDisplay::LabelFor(float frameSeconds) {
 void FPSDisplay::OnEnable() {
     // Installing is a no-op when the host has done it; without a host it keeps the
     // overlay drawn into the frame list all the same.
-    RenderSystem& render = RenderSystem::Install(GetGameObject().GetRuntime());
+    RenderSystem& render = GetGameObject().GetRuntime().FindOrInstall<RenderSystem>();
     m_overlay = render.AddOverlay(OverlayOrder, [this](DrawList& list) { Draw(list); });
 }
 
 void FPSDisplay::OnDisable() {
-    if (RenderSystem* render = RenderSystem::Find(GetGameObject().GetRuntime())) render->RemoveOverlay(m_overlay);
+    if (RenderSystem* render = GetGameObject().GetRuntime().Find<RenderSystem>()) render->RemoveOverlay(m_overlay);
     m_overlay = 0;
 }
 

@@ -38,8 +38,8 @@ protected:
     FramePixelTest() {
         Screen::Set(kWidth, kHeight, 96.0f);
         backend = RenderBackend::Offscreen(kWidth, kHeight);
-        render = &RenderSystem::Install(*runtime, backend.get());
-        ui = std::make_unique<UiSystem>(*runtime);
+        render = &runtime->Install<RenderSystem>(backend.get());
+        ui = &runtime->Install<UiSystem>();
         render->AddOverlay(100, [this](DrawList& list) { ui->Draw(list); });
 
         camera = GameObject::Create("Camera")->AddComponent<Camera>();
@@ -51,7 +51,6 @@ protected:
 
     ~FramePixelTest() override {
         render->SetBackend(nullptr);
-        ui.reset();
         Screen::Set(1920, 1080, 96.0f);
     }
 
@@ -74,7 +73,7 @@ protected:
     testing::TestRuntime runtime;
     std::unique_ptr<RenderBackend> backend;
     RenderSystem* render = nullptr;
-    std::unique_ptr<UiSystem> ui;
+    UiSystem* ui = nullptr;
     Camera* camera = nullptr;
     GameObject* canvas = nullptr;
 };

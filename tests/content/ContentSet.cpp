@@ -249,7 +249,7 @@ ContentDelivery& ContentSet::InstallDelivery(TestRuntime& runtime, std::string_v
                                              const std::function<void(ContentDeliverySettings&)>& adjust) const {
     ContentDeliverySettings settings = DeliverySettings(remoteBaseUrl);
     if (adjust) adjust(settings);
-    return ContentDelivery::Install(*runtime, std::move(settings));
+    return runtime->Install<ContentDelivery>(std::move(settings));
 }
 
 Ref<DataProvider> ContentSet::MakeProvider(const std::function<void(DataProvider&)>& configure) {
@@ -271,7 +271,7 @@ bool ContentSet::RunUntil(TestRuntime& runtime, const std::function<bool()>& con
     for (int frame = 0; frame < maxFrames; ++frame) {
         if (condition()) return true;
         // What the workers finish now is delivered in the next frame's input phase.
-        if (AssetSystem* assets = AssetSystem::Find(*runtime)) assets->WaitUntilIdle();
+        if (AssetSystem* assets = runtime->Find<AssetSystem>()) assets->WaitUntilIdle();
         // Web requests run on the HTTP client's own thread; give it the processor.
         std::this_thread::yield();
         runtime.Step();

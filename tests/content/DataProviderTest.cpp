@@ -90,7 +90,7 @@ struct Session {
         const std::vector<std::string> lines = Lines(level);
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }
-    AssetSystem& Assets() { return *AssetSystem::Find(*runtime); }
+    AssetSystem& Assets() { return *runtime->Find<AssetSystem>(); }
 };
 
 const ContentRef<LevelContent> kCow = ContentSet::LevelContentRef("farm", "cow");

@@ -148,7 +148,7 @@ public:
 
     TempDir dir;
     TestRuntime runtime{dir.Path()};
-    UiSystem ui{*runtime};
+    UiSystem& ui = runtime->Install<UiSystem>();
     Canvas* canvas = nullptr;
     Journal journal;
 };

@@ -55,7 +55,7 @@ TEST(FPSDisplayTest, SmoothsTheRealFrameTimeByATenthPerFrame) {
 struct OverlayRig {
     ScreenScope screen{1080, 2400};
     testing::TestRuntime runtime;
-    RenderSystem& render = RenderSystem::Install(*runtime);
+    RenderSystem& render = runtime->Install<RenderSystem>();
     FPSDisplay* display = GameObject::Create("Fps")->AddComponent<FPSDisplay>(kGreen);
 
     std::vector<testing::Quad> Drawn() { return testing::Quads(render.Frame()); }

@@ -45,7 +45,7 @@ InputSystem::Finger FingerNumber(int n) { return {1, n}; }
 // down as text in the order they are raised.
 struct GestureRig {
     testing::TestRuntime runtime;
-    InputSystem& input = InputSystem::Install(*runtime);
+    InputSystem& input = runtime->FindOrInstall<InputSystem>();
     Ref<InputManager> manager;
     std::vector<std::string> events;
 

@@ -160,8 +160,8 @@ protected:
     static constexpr Vector2 kOffBox{1500.0f, 900.0f};
 
     testing::TestRuntime runtime;
-    InputSystem& input = InputSystem::Install(*runtime);
-    UiSystem ui{*runtime, PointerInput::Read};
+    InputSystem& input = runtime->FindOrInstall<InputSystem>();
+    UiSystem& ui = runtime->Install<UiSystem>(PointerInput::Read);
 };
 
 TEST_F(TouchingUiTest, ThePointerOrTheFirstFingerOverAnElementCounts) {

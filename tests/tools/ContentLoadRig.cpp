@@ -10,7 +10,7 @@ ContentLoadRig::ContentLoadRig(const std::filesystem::path& embedded, const std:
     settings.cacheFolder = cache;
     settings.remote.baseUrl = "http://127.0.0.1:9";  // nothing listens: every load comes from the disk
     settings.remote.retryCount = 0;
-    m_delivery = &ContentDelivery::Install(*m_runtime, std::move(settings));
+    m_delivery = &m_runtime->Install<ContentDelivery>(std::move(settings));
     bool opened = false;
     m_delivery->Initialize([&](const std::string& error) {
         m_openError = error;
@@ -24,7 +24,7 @@ bool ContentLoadRig::RunUntil(const std::function<bool()>& condition) {
     for (int frame = 0; frame < 20000; ++frame) {
         if (condition()) return true;
         // What the workers finish is delivered in the next frame.
-        if (AssetSystem* assets = AssetSystem::Find(*m_runtime)) assets->WaitUntilIdle();
+        if (AssetSystem* assets = m_runtime->Find<AssetSystem>()) assets->WaitUntilIdle();
         m_runtime.Step();
     }
     return condition();

@@ -140,13 +140,14 @@ void GameHost::UpdateScreen() {
 
 int GameHost::Run(Runtime& runtime, const std::string& firstScene) {
     if (!m_platform->backend) return 1;
-    RenderSystem& renderSystem = RenderSystem::Install(runtime, m_platform->backend.get());
-    m_platform->input = &InputSystem::Install(runtime);
+    RenderSystem& renderSystem = runtime.FindOrInstall<RenderSystem>();
+    renderSystem.SetBackend(m_platform->backend.get());
+    m_platform->input = &runtime.FindOrInstall<InputSystem>();
     m_platform->input->SetObjectLocator(
         [&runtime](const std::string& name) { return ObjectLookup::ScreenPosition(runtime, name); });
     UpdateScreen();
     // The UI draws over the world and takes the pointer after the input system has read it.
-    UiSystem ui(runtime, PointerInput::Read);
+    UiSystem& ui = runtime.Install<UiSystem>(PointerInput::Read);
     const int uiOverlay = renderSystem.AddOverlay(100, [&ui](DrawList& list) { ui.Draw(list); });
     const int status = runtime.LoadScene(firstScene) ? RunFrames(runtime) : 1;
     // The runtime may outlive this run; its systems must not keep what this run owns.

@@ -15,13 +15,6 @@
 namespace quodra {
 namespace {
 
-// Systems of the live runtimes; an entry leaves when its system is destroyed, at the
-// latest with its runtime.
-std::vector<AssetSystem*>& Installed() {
-    static std::vector<AssetSystem*> systems;
-    return systems;
-}
-
 std::string Lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -46,44 +39,23 @@ std::string_view Text(const std::vector<std::uint8_t>& bytes) {
 
 // ---------------------------------------------------------------- installation
 
-AssetSystem& AssetSystem::Install(Runtime& runtime, const AssetSystemSettings& settings) {
-    if (AssetSystem* existing = Find(runtime)) return *existing;
-    PngDecoder::Prepare();
-    // The runtime's system step owns the asset system, so both go together.
-    auto system = std::shared_ptr<AssetSystem>(new AssetSystem(runtime, settings));
-    Installed().push_back(system.get());
-    system->m_systemId = runtime.AddSystem(FramePhase::Input, [system] { system->Deliver(); });
-    return *system;
-}
-
-void AssetSystem::Uninstall(Runtime& runtime) {
-    AssetSystem* system = Find(runtime);
-    if (!system) return;
-    std::erase(Installed(), system);
-    runtime.RemoveSystem(system->m_systemId);  // may destroy it
-}
-
-AssetSystem* AssetSystem::Find(const Runtime& runtime) {
-    for (AssetSystem* system : Installed())
-        if (&system->m_runtime == &runtime) return system;
-    return nullptr;
-}
-
 AssetSystem* AssetSystem::Current() {
-    const Runtime* runtime = Runtime::CurrentOrNull();
-    return runtime ? Find(*runtime) : nullptr;
+    Runtime* runtime = Runtime::CurrentOrNull();
+    return runtime ? runtime->Find<AssetSystem>() : nullptr;
 }
 
 AssetSystem::AssetSystem(Runtime& runtime, const AssetSystemSettings& settings)
     : m_runtime(runtime),
       m_settings(settings),
       m_mainThread(std::this_thread::get_id()),
-      m_pool(std::make_unique<WorkerPool>(WorkerCount(settings.workerThreads))) {}
+      m_pool(std::make_unique<WorkerPool>(WorkerCount(settings.workerThreads))) {
+    PngDecoder::Prepare();
+    runtime.AddSystem(FramePhase::Input, [this] { Deliver(); }, this);
+}
 
 AssetSystem::~AssetSystem() {
     // Workers post into this object: they must be gone before anything else is.
     m_pool.reset();
-    std::erase(Installed(), this);
 }
 
 bool AssetSystem::OnMainThread(const char* what) const {

@@ -11,8 +11,8 @@
 // later load tries again. If the last holder releases while the load runs, no callback
 // of that load is called.
 //
-// Installed explicitly; it lives as long as its Runtime (or until Uninstall). Everything
-// but the loaders runs on the main thread.
+// A module of its Runtime, installed explicitly. Everything but the loaders runs on the
+// main thread.
 #pragma once
 
 #include "platform/assets/AssetCollection.h"
@@ -66,12 +66,10 @@ public:
     template <class T>
     using Callback = std::function<void(const AssetResult<T>& result)>;
 
-    // Installs the system on the runtime, or returns the one installed (settings then
-    // unchanged). Installing also sets up the PNG decoder on this thread.
-    static AssetSystem& Install(Runtime& runtime, const AssetSystemSettings& settings = {});
-    static void Uninstall(Runtime& runtime);
-    static AssetSystem* Find(const Runtime& runtime);
-    static AssetSystem* Current();  // on Runtime::CurrentOrNull(); null when none
+    // A module of the runtime (runtime.Install<AssetSystem>(settings)). Making one also
+    // sets up the PNG decoder on this thread.
+    explicit AssetSystem(Runtime& runtime, const AssetSystemSettings& settings = {});
+    static AssetSystem* Current();  // of Runtime::CurrentOrNull(); null when none
 
     ~AssetSystem();
     AssetSystem(const AssetSystem&) = delete;
@@ -136,7 +134,6 @@ private:
         std::string error;
     };
 
-    AssetSystem(Runtime& runtime, const AssetSystemSettings& settings);
 
     void LoadErased(std::string_view guid, std::type_index type, ErasedLoader loader, ErasedCallback callback);
     bool OnMainThread(const char* what) const;
@@ -149,7 +146,6 @@ private:
     Runtime& m_runtime;
     AssetSystemSettings m_settings;
     std::thread::id m_mainThread;
-    Runtime::SystemId m_systemId = 0;
 
     std::shared_ptr<const AssetCollection> m_embedded;
     std::shared_ptr<const AssetCollection> m_remote;

@@ -7,46 +7,11 @@
 #include <vector>
 
 namespace quodra {
-namespace {
-
-// Facilities of the live runtimes; an entry leaves when its facility is destroyed.
-std::vector<ContentDelivery*>& Installed() {
-    static std::vector<ContentDelivery*> installed;
-    return installed;
-}
-
-}  // namespace
-
-ContentDelivery& ContentDelivery::Install(Runtime& runtime, ContentDeliverySettings settings) {
-    Uninstall(runtime);
-    // The runtime's step owns the facility, so both go together.
-    auto delivery = std::shared_ptr<ContentDelivery>(new ContentDelivery(runtime, std::move(settings)));
-    Installed().push_back(delivery.get());
-    delivery->m_systemId = runtime.AddSystem(FramePhase::Input, [delivery] {});
-    return *delivery;
-}
-
-void ContentDelivery::Uninstall(Runtime& runtime) {
-    ContentDelivery* delivery = Find(runtime);
-    if (!delivery) return;
-    std::erase(Installed(), delivery);
-    // Its downloader removes a step of its own: that must not happen inside RemoveSystem.
-    delivery->m_downloader.reset();
-    runtime.RemoveSystem(delivery->m_systemId);  // destroys it
-}
-
-ContentDelivery* ContentDelivery::Find(const Runtime& runtime) {
-    for (ContentDelivery* delivery : Installed())
-        if (&delivery->m_runtime == &runtime) return delivery;
-    return nullptr;
-}
-
 ContentDelivery::ContentDelivery(Runtime& runtime, ContentDeliverySettings settings)
-    : m_runtime(runtime), m_settings(std::move(settings)), m_assets(AssetSystem::Install(runtime, m_settings.assets)) {}
+    : m_runtime(runtime), m_settings(std::move(settings)), m_assets(runtime.FindOrInstall<AssetSystem>(m_settings.assets)) {}
 
 ContentDelivery::~ContentDelivery() {
     *m_alive = false;
-    std::erase(Installed(), this);
 }
 
 void ContentDelivery::Initialize(Done done) {

@@ -8,9 +8,9 @@
 // download that completes, and when a size query finds nothing missing (the cached
 // catalogue is then brought up to date, which fetches no file).
 //
-// Installed on a Runtime by the application (tests install their own); it lives as long
-// as its runtime (or until Uninstall). Everything runs on the main thread and every
-// callback comes in a later frame.
+// A module of its Runtime, installed by the application (tests install their own); it
+// installs the asset system it works through, unless there is one, and needs it for its
+// whole life. Everything runs on the main thread and every callback comes in a later frame.
 #pragma once
 
 #include "platform/assets/AssetSystem.h"
@@ -37,11 +37,7 @@ class ContentDelivery {
 public:
     using Done = std::function<void(const std::string& error)>;  // empty on success
 
-    // Installs the facility (and the asset system) on the runtime, replacing one before.
-    static ContentDelivery& Install(Runtime& runtime, ContentDeliverySettings settings);
-    static void Uninstall(Runtime& runtime);
-    static ContentDelivery* Find(const Runtime& runtime);
-
+    ContentDelivery(Runtime& runtime, ContentDeliverySettings settings);
     ~ContentDelivery();
     ContentDelivery(const ContentDelivery&) = delete;
     ContentDelivery& operator=(const ContentDelivery&) = delete;
@@ -72,7 +68,6 @@ public:
     const HttpClient::RequestHook& RequestHook() const { return m_hook; }
 
 private:
-    ContentDelivery(Runtime& runtime, ContentDeliverySettings settings);
 
     ContentDownloader& Downloader();
     void ReopenRemote(std::function<void()> then);
@@ -83,7 +78,6 @@ private:
     HttpClient::RequestHook m_hook;
     std::unique_ptr<HttpClient> m_client;
     std::unique_ptr<ContentDownloader> m_downloader;  // made again when the address changes
-    Runtime::SystemId m_systemId = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -12,19 +12,19 @@ namespace {
 
 constexpr int kScratchFrames = 1024;
 
-// The token each runtime's step owns; a runtime made later at the same address finds the
-// old entry expired.
-struct FrameDriver {};
-
-struct Installed {
-    const Runtime* runtime;
-    std::weak_ptr<FrameDriver> driver;
+// Keeps the mixer in step with a runtime's frames when no device pulls the samples.
+class FrameDriver {
+public:
+    explicit FrameDriver(Runtime& runtime) {
+        runtime.AddSystem(
+            FramePhase::LateUpdate,
+            [&runtime] {
+                AudioEngine& engine = AudioEngine::Get();
+                if (!engine.RealTime()) engine.Advance(runtime.Clock().unscaledDeltaTime);
+            },
+            this);
+    }
 };
-
-std::vector<Installed>& Registry() {
-    static std::vector<Installed> registry;
-    return registry;
-}
 
 }  // namespace
 
@@ -65,18 +65,7 @@ void AudioEngine::Unregister(AudioVoice& voice) {
     std::erase(m_voices, &voice);
 }
 
-void AudioEngine::InstallOn(Runtime& runtime) {
-    auto& registry = Registry();
-    std::erase_if(registry, [](const Installed& i) { return i.driver.expired(); });
-    for (const Installed& installed : registry)
-        if (installed.runtime == &runtime) return;
-    auto driver = std::make_shared<FrameDriver>();
-    runtime.AddSystem(FramePhase::LateUpdate, [driver, &runtime] {
-        AudioEngine& engine = AudioEngine::Get();
-        if (!engine.RealTime()) engine.Advance(runtime.Clock().unscaledDeltaTime);
-    });
-    registry.push_back({&runtime, driver});
-}
+void AudioEngine::InstallOn(Runtime& runtime) { runtime.FindOrInstall<FrameDriver>(); }
 
 void AudioEngine::Advance(double seconds) {
     if (!(seconds > 0.0)) return;

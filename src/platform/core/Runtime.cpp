@@ -46,9 +46,11 @@ Runtime::~Runtime() {
     for (std::size_t i = 0; i < m_scenes.size(); ++i) UnloadScene(*m_scenes[i]);
     m_routines.StopAll();
     FlushGraveyard();
-    // Modules owned by their steps end here, while the runtime they may still call
-    // (to remove their own steps) is whole.
-    { auto systems = std::exchange(m_systems, {}); }
+    // The modules go while the runtime they may still call (to remove their steps, to
+    // find the modules they were built on) is whole.
+    for (auto& systems : m_systems) systems.clear();
+    m_modules.Clear();
+    m_deadModules.clear();
     if (g_current == this) g_current = nullptr;
 }
 
@@ -93,19 +95,43 @@ void Runtime::Tick(double realDeltaSeconds) {
     m_inFrame = false;
 }
 
-Runtime::SystemId Runtime::AddSystem(FramePhase phase, std::function<void()> step) {
-    m_systems[static_cast<std::size_t>(phase)].push_back({++m_lastSystemId, std::move(step)});
+Runtime::SystemId Runtime::AddSystem(FramePhase phase, std::function<void()> step, const void* owner) {
+    auto system = std::make_shared<System>(System{++m_lastSystemId, owner, std::move(step)});
+    m_systems[static_cast<std::size_t>(phase)].push_back(std::move(system));
     return m_lastSystemId;
 }
 
+template <class Pred>
+void Runtime::RemoveSystemsWhere(Pred matches) {
+    for (auto& systems : m_systems)
+        std::erase_if(systems, [&matches](const std::shared_ptr<System>& s) {
+            if (!matches(*s)) return false;
+            s->removed = true;  // a running phase holds a snapshot
+            return true;
+        });
+}
+
 void Runtime::RemoveSystem(SystemId id) {
-    for (auto& systems : m_systems) std::erase_if(systems, [id](const System& s) { return s.id == id; });
+    RemoveSystemsWhere([id](const System& s) { return s.id == id; });
+}
+
+void Runtime::RemoveSystemsOf(const void* owner) {
+    if (owner) RemoveSystemsWhere([owner](const System& s) { return s.owner == owner; });
 }
 
 void Runtime::RunSystems(FramePhase phase) {
-    // Copy: a step may add or remove systems.
-    const std::vector<System> systems = m_systems[static_cast<std::size_t>(phase)];
-    for (const System& system : systems) system.step();
+    // A snapshot: a step may add or remove systems; the removed ones are skipped.
+    const std::vector<std::shared_ptr<System>> systems = m_systems[static_cast<std::size_t>(phase)];
+    for (const std::shared_ptr<System>& system : systems)
+        if (!system->removed) system->step();
+}
+
+void Runtime::RetireModule(std::shared_ptr<void> module) {
+    // Its own step may be what uninstalled it: it dies once the frame is over.
+    if (m_inFrame)
+        m_deadModules.push_back(std::move(module));
+    else
+        module.reset();
 }
 
 void Runtime::RunStartPhase() {
@@ -151,6 +177,8 @@ void Runtime::FlushGraveyard() {
     components.swap(m_deadComponents);
     std::vector<std::unique_ptr<GameObject>> objects;
     objects.swap(m_deadObjects);
+    std::vector<std::shared_ptr<void>> modules;
+    modules.swap(m_deadModules);
 }
 
 // ---------------------------------------------------------------- scenes

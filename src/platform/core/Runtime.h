@@ -1,6 +1,6 @@
 // The scene and component runtime: owns every object, the loaded scenes, the clocks and
-// the routines, and runs one frame per Tick. One Runtime is current at a time (the game
-// has one; each test makes its own), reached through Runtime::Current().
+// the routines and its engine modules, and runs one frame per Tick. One Runtime is current
+// at a time (the game has one; each test makes its own), reached through Runtime::Current().
 //
 // Order of a frame (Tick):
 //   1. clocks advance (game time by delta x time scale, real time by delta)
@@ -13,9 +13,15 @@
 //   8. deferred destruction (Destroy)
 //   9. scene switch: a requested or allowed scene load activates, and what its Awake
 //      steps destroyed goes at once
+//
+// Engine modules (Install<T>, Find<T>): at most one of each type. A module that works
+// every frame adds its own steps (AddSystem with itself as owner); uninstalling it removes
+// them at once and destroys it at the end of the frame (at once outside a frame). When the
+// runtime goes, the scenes unload first, then the modules go, the last installed first.
 #pragma once
 
 #include "platform/core/GameObject.h"
+#include "platform/core/ModuleSlot.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoadOperation.h"
@@ -26,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace quodra {
@@ -64,10 +71,43 @@ public:
     void RequestQuit() { m_quitRequested = true; }
     bool QuitRequested() const { return m_quitRequested; }
 
-    // A per-frame step of an engine module (input, physics, tweens, drawing).
+    // A per-frame step of an engine module (input, physics, tweens, drawing). A step
+    // removed during its phase is not called again, not even later in that phase.
     using SystemId = std::uint64_t;
-    SystemId AddSystem(FramePhase phase, std::function<void()> step);
+    SystemId AddSystem(FramePhase phase, std::function<void()> step, const void* owner = nullptr);
     void RemoveSystem(SystemId id);
+    void RemoveSystemsOf(const void* owner);
+
+    // --- engine modules ---
+    // Null when none of this type is installed.
+    template <class T>
+    T* Find() const {
+        return m_modules.Find<T>();
+    }
+    // Makes a module and installs it in place of one of its type installed before (which
+    // is uninstalled first). T is built from (Runtime&, args...) when it takes a runtime,
+    // else from (args...).
+    template <class T, class... Args>
+    T& Install(Args&&... args) {
+        Uninstall<T>();
+        if constexpr (std::is_constructible_v<T, Runtime&, Args&&...>)
+            return m_modules.Put(std::make_unique<T>(*this, std::forward<Args>(args)...));
+        else
+            return m_modules.Put(std::make_unique<T>(std::forward<Args>(args)...));
+    }
+    // The module of this type, installed first (with these arguments) when there is none.
+    template <class T, class... Args>
+    T& FindOrInstall(Args&&... args) {
+        if (T* existing = Find<T>()) return *existing;
+        return Install<T>(std::forward<Args>(args)...);
+    }
+    template <class T>
+    void Uninstall() {
+        T* module = Find<T>();
+        if (!module) return;
+        RemoveSystemsOf(module);
+        RetireModule(m_modules.Take<T>());
+    }
 
     // --- scenes ---
     void RegisterScene(std::string name, SceneBuilder builder);
@@ -118,7 +158,9 @@ private:
 
     struct System {
         SystemId id;
+        const void* owner;
         std::function<void()> step;
+        bool removed = false;
     };
 
     struct PendingLoad {
@@ -127,6 +169,8 @@ private:
     };
 
     void RunSystems(FramePhase phase);
+    template <class Pred>
+    void RemoveSystemsWhere(Pred matches);
     void RunStartPhase();
     void RunUpdatePhase();
     void RunDeferredDestruction();
@@ -135,6 +179,7 @@ private:
     void ActivateScene(PendingLoad& load);
     void UnloadScene(Scene& scene);
     void FlushGraveyard();
+    void RetireModule(std::shared_ptr<void> module);
 
     void RegisterComponent(Component& component);
     void SyncObject(GameObject& object);
@@ -156,8 +201,10 @@ private:
     bool m_quitRequested = false;
     bool m_inFrame = false;
 
-    std::array<std::vector<System>, static_cast<std::size_t>(FramePhase::Count)> m_systems;
+    std::array<std::vector<std::shared_ptr<System>>, static_cast<std::size_t>(FramePhase::Count)> m_systems;
     SystemId m_lastSystemId = 0;
+    ModuleSlot m_modules;
+    std::vector<std::shared_ptr<void>> m_deadModules;  // uninstalled during this frame
 
     std::map<std::string, SceneBuilder> m_builders;
     std::vector<std::unique_ptr<Scene>> m_scenes;

@@ -56,25 +56,11 @@ bool Drop() {
 }
 
 // The timing of one Runtime: pattern pulses still to come and the continuous haptic.
-// Installed in a runtime on first use and owned by its system list.
+// A module of the runtime, installed on first use.
 class HapticPlayer {
 public:
-    explicit HapticPlayer(Runtime& runtime) : m_runtime(runtime) {}
-
-    static HapticPlayer& For(Runtime& runtime) {
-        if (HapticPlayer* player = Find(runtime)) return *player;
-        auto player = std::make_shared<HapticPlayer>(runtime);
-        runtime.AddSystem(FramePhase::LateUpdate, [player] { player->Step(); });
-        Registry().push_back({&runtime, player});
-        return *player;
-    }
-
-    static HapticPlayer* Find(Runtime& runtime) {
-        auto& registry = Registry();
-        std::erase_if(registry, [](const Installed& i) { return i.player.expired(); });
-        for (const Installed& installed : registry)
-            if (installed.runtime == &runtime) return installed.player.lock().get();
-        return nullptr;
+    explicit HapticPlayer(Runtime& runtime) : m_runtime(runtime) {
+        runtime.AddSystem(FramePhase::LateUpdate, [this] { Step(); }, this);
     }
 
     double Now() const { return m_runtime.Clock().realTime; }
@@ -132,17 +118,6 @@ public:
     }
 
 private:
-    struct Installed {
-        const Runtime* runtime;
-        std::weak_ptr<HapticPlayer> player;
-    };
-    // The runtime owns each player through its step; a runtime made later at the same
-    // address finds the old entry expired.
-    static std::vector<Installed>& Registry() {
-        static std::vector<Installed> registry;
-        return registry;
-    }
-
     struct Pending {
         double at;
         HapticSignal signal;
@@ -165,7 +140,7 @@ private:
 
 HapticPlayer* CurrentPlayer() {
     Runtime* runtime = Runtime::CurrentOrNull();
-    return runtime ? &HapticPlayer::For(*runtime) : nullptr;
+    return runtime ? &runtime->FindOrInstall<HapticPlayer>() : nullptr;
 }
 
 Route RouteOf(const HapticOptions& options) { return {options.controllerRumble, options.controller}; }
@@ -242,7 +217,7 @@ void Haptics::SetActive(bool active) {
     out.active = active;
     if (active) return;
     if (Runtime* runtime = Runtime::CurrentOrNull())
-        if (HapticPlayer* player = HapticPlayer::Find(*runtime)) player->Clear();
+        if (HapticPlayer* player = runtime->Find<HapticPlayer>()) player->Clear();
     if (HapticDevice* device = out.device.get(); device && device->CanVibrate()) {
         device->Stop();
         device->StopControllers(-1);
@@ -280,7 +255,7 @@ bool Haptics::StartContinuous(float intensity, float sharpness, double seconds, 
 
 void Haptics::StopContinuous(bool controllerRumble) {
     if (Runtime* runtime = Runtime::CurrentOrNull())
-        if (HapticPlayer* player = HapticPlayer::Find(*runtime)) player->ForgetContinuous();
+        if (HapticPlayer* player = runtime->Find<HapticPlayer>()) player->ForgetContinuous();
     HapticDevice* device = Out().device.get();
     if (!device || !device->CanVibrate()) return;
     device->Stop();
@@ -289,14 +264,14 @@ void Haptics::StopContinuous(bool controllerRumble) {
 
 bool Haptics::ContinuousRunning() {
     Runtime* runtime = Runtime::CurrentOrNull();
-    HapticPlayer* player = runtime ? HapticPlayer::Find(*runtime) : nullptr;
+    HapticPlayer* player = runtime ? runtime->Find<HapticPlayer>() : nullptr;
     return player && player->ContinuousRunning();
 }
 
 void Haptics::UseDevice(std::shared_ptr<HapticDevice> device) {
     Output& out = Out();
     if (Runtime* runtime = Runtime::CurrentOrNull())
-        if (HapticPlayer* player = HapticPlayer::Find(*runtime)) player->Clear();
+        if (HapticPlayer* player = runtime->Find<HapticPlayer>()) player->Clear();
     out.device = std::move(device);
     out.chosen = true;
 }

@@ -10,7 +10,7 @@ namespace {
 // The current runtime's input system; null before one is installed (nothing is down then).
 InputSystem* Current() {
     const Runtime* runtime = Runtime::CurrentOrNull();
-    return runtime ? InputSystem::Find(*runtime) : nullptr;
+    return runtime ? runtime->Find<InputSystem>() : nullptr;
 }
 
 }  // namespace

@@ -11,39 +11,8 @@
 #include <utility>
 
 namespace quodra {
-namespace {
-
-struct Installed {
-    const Runtime* runtime;
-    InputSystem* system;
-};
-
-// Few entries: one per live runtime with input. Each system removes its own when it goes.
-std::vector<Installed>& Registry() {
-    static std::vector<Installed> registry;
-    return registry;
-}
-
-}  // namespace
-
-InputSystem& InputSystem::Install(Runtime& runtime) {
-    if (InputSystem* existing = Find(runtime)) return *existing;
-    // The runtime owns the system through its step, so the system lives exactly as long as
-    // the runtime does and never outlives it.
-    std::shared_ptr<InputSystem> system(new InputSystem());
-    Registry().push_back({&runtime, system.get()});
-    runtime.AddSystem(FramePhase::Input, [system, &runtime] { system->Step(runtime.Clock().realTime); });
-    return *system;
-}
-
-InputSystem* InputSystem::Find(const Runtime& runtime) {
-    for (const Installed& entry : Registry())
-        if (entry.runtime == &runtime) return entry.system;
-    return nullptr;
-}
-
-InputSystem::~InputSystem() {
-    std::erase_if(Registry(), [this](const Installed& entry) { return entry.system == this; });
+InputSystem::InputSystem(Runtime& runtime) {
+    runtime.AddSystem(FramePhase::Input, [this, &runtime] { Step(runtime.Clock().realTime); }, this);
 }
 
 // ---------------------------------------------------------------- from the host

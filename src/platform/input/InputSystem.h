@@ -1,6 +1,6 @@
 // Turns raw pointer events (SDL's, or a script's) into each frame's touches and primary
-// pointer, which game code reads through Input. One per Runtime: Install registers its
-// step in FramePhase::Input, and the runtime keeps it until the runtime itself goes.
+// pointer, which game code reads through Input. A module of its Runtime
+// (runtime.FindOrInstall<InputSystem>()), stepped in FramePhase::Input.
 //
 // Events are queued as they arrive and applied once a frame, in order. An event that
 // would hide a state game code must see waits for the next frame: a touch that begins
@@ -34,12 +34,7 @@ public:
     // The device number of the script's finger; no platform numbers a device so.
     static constexpr std::int64_t kScriptDevice = std::numeric_limits<std::int64_t>::min();
 
-    // The runtime's input system, made and registered on first call.
-    static InputSystem& Install(Runtime& runtime);
-    // Null when the runtime has none.
-    static InputSystem* Find(const Runtime& runtime);
-
-    ~InputSystem();
+    explicit InputSystem(Runtime& runtime);
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
@@ -118,7 +113,6 @@ private:
         bool pressPending = false;  // went down, not yet taken as the pointer
     };
 
-    InputSystem() = default;
     void Step(double realTime);
     bool Apply(const RawEvent& event);  // false: the event waits for the next frame
     bool ApplyFingerDown(const RawEvent& event);

@@ -34,12 +34,19 @@ bool AnyBelow(const Transform& t, Visit& visit) {
     return false;
 }
 
-std::uint32_t NextSeed() {
-    // Spread consecutive systems apart; never 0, which xorshift cannot leave.
-    static std::uint32_t counter = 0;
-    const std::uint32_t seed = (++counter) * 0x9E3779B9u ^ 0x7F4A7C15u;
-    return seed ? seed : 1u;
-}
+// The seeds of the systems of one runtime that ask for none: each gets its own sequence,
+// and a run of the game (or a test) sees the same sequences every time.
+class SeedSource {
+public:
+    std::uint32_t Next() {
+        // Spread consecutive systems apart; never 0, which xorshift cannot leave.
+        const std::uint32_t seed = (++m_counter) * 0x9E3779B9u ^ 0x7F4A7C15u;
+        return seed ? seed : 1u;
+    }
+
+private:
+    std::uint32_t m_counter = 0;
+};
 
 }  // namespace
 
@@ -52,10 +59,11 @@ ParticleSystem::ParticleSystem(ParticleSettings settings) : m_settings(std::move
         return;
     }
     m_particles.reserve(static_cast<std::size_t>(m_settings.maxParticles));
-    m_random = m_settings.seed ? m_settings.seed : NextSeed();
+    if (m_settings.seed) m_random = m_settings.seed;
 }
 
 void ParticleSystem::Awake() {
+    if (m_valid && !m_settings.seed) m_random = GetGameObject().GetRuntime().FindOrInstall<SeedSource>().Next();
     if (m_settings.playOnAwake) Play(false);
 }
 

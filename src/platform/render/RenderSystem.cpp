@@ -13,51 +13,20 @@
 namespace quodra {
 namespace {
 
-// Systems of the live runtimes. An entry leaves when its system is destroyed, which is
-// at the latest when its runtime is, so no entry outlives its runtime.
-std::vector<RenderSystem*>& Installed() {
-    static std::vector<RenderSystem*> systems;
-    return systems;
-}
-
 bool SameMap(const Affine2& p, const Affine2& q) {
     return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty;
 }
 
 }  // namespace
 
-RenderSystem& RenderSystem::Install(Runtime& runtime, RenderBackend* backend) {
-    if (RenderSystem* existing = Find(runtime)) {
-        if (backend) existing->m_backend = backend;
-        return *existing;
-    }
-    // The runtime's system step owns the render system, so both go together.
-    auto system = std::shared_ptr<RenderSystem>(new RenderSystem(runtime));
-    system->m_backend = backend;
-    Installed().push_back(system.get());
-    system->m_systemId = runtime.AddSystem(FramePhase::Render, [system] { system->Render(); });
-    return *system;
-}
-
-void RenderSystem::Uninstall(Runtime& runtime) {
-    RenderSystem* system = Find(runtime);
-    if (!system) return;
-    std::erase(Installed(), system);
-    runtime.RemoveSystem(system->m_systemId);  // may destroy it
-}
-
-RenderSystem* RenderSystem::Find(const Runtime& runtime) {
-    for (RenderSystem* system : Installed())
-        if (&system->m_runtime == &runtime) return system;
-    return nullptr;
+RenderSystem::RenderSystem(Runtime& runtime, RenderBackend* backend) : m_runtime(runtime), m_backend(backend) {
+    runtime.AddSystem(FramePhase::Render, [this] { Render(); }, this);
 }
 
 RenderSystem* RenderSystem::Current() {
-    const Runtime* runtime = Runtime::CurrentOrNull();
-    return runtime ? Find(*runtime) : nullptr;
+    Runtime* runtime = Runtime::CurrentOrNull();
+    return runtime ? runtime->Find<RenderSystem>() : nullptr;
 }
-
-RenderSystem::~RenderSystem() { std::erase(Installed(), this); }
 
 int RenderSystem::AddOverlay(int order, std::function<void(DrawList&)> draw) {
     const int id = ++m_lastOverlayId;

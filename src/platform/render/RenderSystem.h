@@ -8,8 +8,8 @@
 //      order they were added;
 //   4. the backend, if any, is cleared to the main camera's background (black without a
 //      camera; not at all when the camera does not clear) and draws the list.
-// Presenting is the host's. Installed explicitly; it lives as long as its Runtime (or
-// until Uninstall). Without a backend (unit tests) the list is built and kept for reading.
+// Presenting is the host's. A module of its Runtime (runtime.Install<RenderSystem>(backend)).
+// Without a backend (unit tests) the list is built and kept for reading.
 #pragma once
 
 #include "platform/core/Ref.h"
@@ -32,15 +32,10 @@ class Renderer;
 
 class RenderSystem {
 public:
-    // Installs the system on the runtime, or returns the one installed (taking the new
-    // backend if one is given). The backend is not owned and must outlive its use.
-    static RenderSystem& Install(Runtime& runtime, RenderBackend* backend = nullptr);
-    static void Uninstall(Runtime& runtime);
-    // Null when none is installed.
-    static RenderSystem* Find(const Runtime& runtime);
-    static RenderSystem* Current();  // on Runtime::CurrentOrNull()
+    // The backend is not owned and must outlive its use.
+    explicit RenderSystem(Runtime& runtime, RenderBackend* backend = nullptr);
+    static RenderSystem* Current();  // of Runtime::CurrentOrNull(); null when none
 
-    ~RenderSystem();
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
 
@@ -85,13 +80,11 @@ private:
         bool seen = false;
     };
 
-    explicit RenderSystem(Runtime& runtime) : m_runtime(runtime) {}
     void RenderTextureCameras();
     void Rasterise(Camera& camera, RenderTexture& target, LineRenderer& line);
     void Collect(GameObject& object, const Affine2& parentWorld, const Camera& camera);
 
     Runtime& m_runtime;
-    Runtime::SystemId m_systemId = 0;
     RenderBackend* m_backend = nullptr;
     DrawList m_list;
     std::vector<Overlay> m_overlays;  // ascending order, then id

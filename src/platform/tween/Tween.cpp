@@ -209,13 +209,13 @@ Timeline Tween::Timeline(TweenTarget target) {
 int Tween::KillAll(TweenTarget target, bool complete) {
     // A destroyed target's tweens die by themselves.
     Runtime* runtime = target.GetRuntime();
-    TweenSystem* system = runtime ? TweenSystem::Find(*runtime) : nullptr;
+    TweenSystem* system = runtime ? runtime->Find<TweenSystem>() : nullptr;
     return system ? system->KillAll(target.Key(), complete) : 0;
 }
 
 int Tween::Count(TweenTarget target) {
     Runtime* runtime = target.GetRuntime();
-    TweenSystem* system = runtime ? TweenSystem::Find(*runtime) : nullptr;
+    TweenSystem* system = runtime ? runtime->Find<TweenSystem>() : nullptr;
     return system ? system->Count(target.Key()) : 0;
 }
 

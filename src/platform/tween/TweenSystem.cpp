@@ -9,38 +9,12 @@
 namespace quodra {
 namespace {
 
-struct Installed {
-    const Runtime* runtime;
-    std::weak_ptr<TweenSystem> system;
-};
-
-// The runtime owns each system through its step; a runtime made later at the same
-// address finds the old entry expired.
-std::vector<Installed>& Registry() {
-    static std::vector<Installed> registry;
-    return registry;
-}
-
 bool Runs(const TweenNode& node) { return node.IsActive() && !node.Parent(); }
 
 }  // namespace
 
-TweenSystem::TweenSystem(Runtime& runtime) : m_runtime(runtime) {}
-
-TweenSystem* TweenSystem::Find(Runtime& runtime) {
-    auto& registry = Registry();
-    std::erase_if(registry, [](const Installed& i) { return i.system.expired(); });
-    for (const Installed& installed : registry)
-        if (installed.runtime == &runtime) return installed.system.lock().get();
-    return nullptr;
-}
-
-TweenSystem& TweenSystem::For(Runtime& runtime) {
-    if (TweenSystem* system = Find(runtime)) return *system;
-    auto system = std::make_shared<TweenSystem>(runtime);
-    runtime.AddSystem(FramePhase::Tweens, [system] { system->Step(); });
-    Registry().push_back({&runtime, system});
-    return *system;
+TweenSystem::TweenSystem(Runtime& runtime) : m_runtime(runtime) {
+    runtime.AddSystem(FramePhase::Tweens, [this] { Step(); }, this);
 }
 
 void TweenSystem::Add(std::shared_ptr<TweenNode> node) {

@@ -1,11 +1,12 @@
 // The tweens of one Runtime: every tween that runs by itself (not inside a timeline),
-// advanced once a frame in FramePhase::Tweens by the frame's delta of its clock. It is
-// installed in a runtime the first time a tween there needs it and is owned by that
-// runtime's system list, so it goes with its runtime and nothing outlives it.
+// advanced once a frame in FramePhase::Tweens by the frame's delta of its clock. A module
+// of its runtime, installed there the first time a tween needs it.
 //
 // A tween made during a frame first advances in the next one, so it lasts its full
 // duration from the game time at which it was made.
 #pragma once
+
+#include "platform/core/Runtime.h"
 
 #include <cstddef>
 #include <memory>
@@ -13,7 +14,6 @@
 
 namespace quodra {
 
-class Runtime;
 class TweenNode;
 
 class TweenSystem {
@@ -23,9 +23,7 @@ public:
     TweenSystem& operator=(const TweenSystem&) = delete;
 
     // The runtime's tween system, installed on first use.
-    static TweenSystem& For(Runtime& runtime);
-    // Null if the runtime has none yet.
-    static TweenSystem* Find(Runtime& runtime);
+    static TweenSystem& For(Runtime& runtime) { return runtime.FindOrInstall<TweenSystem>(); }
 
     void Add(std::shared_ptr<TweenNode> node);
     // One frame: advances the running tweens, then lets go of the finished ones.

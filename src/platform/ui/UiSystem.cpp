@@ -20,11 +20,6 @@
 namespace quodra {
 namespace {
 
-std::vector<std::pair<const Runtime*, UiSystem*>>& Registry() {
-    static std::vector<std::pair<const Runtime*, UiSystem*>> registry;
-    return registry;
-}
-
 // One element as the walk reaches it: its layout rect and pivot in canvas space, its
 // maps to screen pixels (for drawing, with the display scale, and for hits, without),
 // and what its canvas groups and masks make of it.
@@ -144,30 +139,21 @@ void LayoutChildren(GameObject& object, const UiRect& rect, Vector2 pivotPoint) 
 
 UiSystem::UiSystem(Runtime& runtime, PointerFeed feed)
     : m_runtime(runtime), m_feed(std::move(feed)), m_events(std::make_unique<EventSystem>(*this)) {
-    if (For(runtime)) Log::Warning("A second UiSystem was installed on the same runtime; the newer one takes over");
-    Registry().emplace_back(&runtime, this);
     if (m_feed)
-        m_inputStep = m_runtime.AddSystem(FramePhase::Input, [this] {
-            const std::vector<PointerState> pointers = m_feed();
-            m_events->Process(pointers);
-        });
+        m_runtime.AddSystem(
+            FramePhase::Input,
+            [this] {
+                const std::vector<PointerState> pointers = m_feed();
+                m_events->Process(pointers);
+            },
+            this);
 }
 
-UiSystem::~UiSystem() {
-    if (m_inputStep) m_runtime.RemoveSystem(m_inputStep);
-    std::erase_if(Registry(), [this](const auto& entry) { return entry.second == this; });
-}
-
-UiSystem* UiSystem::For(const Runtime& runtime) {
-    const auto& registry = Registry();
-    for (auto it = registry.rbegin(); it != registry.rend(); ++it)
-        if (it->first == &runtime) return it->second;
-    return nullptr;
-}
+UiSystem::~UiSystem() = default;
 
 UiSystem* UiSystem::Current() {
     const Runtime* runtime = Runtime::CurrentOrNull();
-    return runtime ? For(*runtime) : nullptr;
+    return runtime ? runtime->Find<UiSystem>() : nullptr;
 }
 
 std::vector<Canvas*> UiSystem::Canvases() const {

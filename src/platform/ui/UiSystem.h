@@ -1,9 +1,7 @@
 // The UI of one Runtime: lays out, draws and hit-tests every active root Canvas, and runs
 // the EventSystem once a frame (FramePhase::Input) on the pointers its feed reports.
 //
-// Installed explicitly: construct one per Runtime, after that Runtime and destroyed
-// before it (the game host owns both; a test makes them on its stack in that order).
-// Register Draw as a render overlay; pass PointerInput::Read as the feed to take the
+// A module of its Runtime (runtime.Install<UiSystem>(feed)). Register Draw as a render overlay; pass PointerInput::Read as the feed to take the
 // pointer from the Input facade (install the input system first so that the feed reads
 // the current frame). Without a feed, pointer frames come only from EventSystem::Process.
 //
@@ -35,8 +33,7 @@ public:
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    // The UiSystem of a runtime (the current one), or null when none is installed.
-    static UiSystem* For(const Runtime& runtime);
+    // The current runtime's, or null when none is installed.
     static UiSystem* Current();
 
     // Lays out, then appends every active canvas to the list in drawing order.
@@ -63,7 +60,6 @@ public:
 private:
     Runtime& m_runtime;
     PointerFeed m_feed;
-    Runtime::SystemId m_inputStep = 0;
     std::unique_ptr<EventSystem> m_events;
 };
 

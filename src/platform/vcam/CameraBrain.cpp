@@ -11,21 +11,12 @@
 
 namespace quodra {
 
-// The brains of one Runtime, stepped once a frame after the updates. Installed in a
-// runtime by the first brain enabled there and owned by its system list.
+// The brains of one Runtime, stepped once a frame after the updates. A module of the
+// runtime, installed by the first brain enabled there.
 class CameraBrainSystem {
 public:
-    explicit CameraBrainSystem(Runtime& runtime) : m_runtime(runtime) {}
-
-    static CameraBrainSystem& For(Runtime& runtime) {
-        auto& registry = Registry();
-        std::erase_if(registry, [](const Installed& i) { return i.system.expired(); });
-        for (const Installed& installed : registry)
-            if (installed.runtime == &runtime) return *installed.system.lock();
-        auto system = std::make_shared<CameraBrainSystem>(runtime);
-        runtime.AddSystem(FramePhase::LateUpdate, [system] { system->Step(); });
-        registry.push_back({&runtime, system});
-        return *system;
+    explicit CameraBrainSystem(Runtime& runtime) : m_runtime(runtime) {
+        runtime.AddSystem(FramePhase::LateUpdate, [this] { Step(); }, this);
     }
 
     void Add(CameraBrain& brain) {
@@ -45,16 +36,6 @@ public:
     }
 
 private:
-    struct Installed {
-        const Runtime* runtime;
-        std::weak_ptr<CameraBrainSystem> system;
-    };
-    // A runtime made later at the same address finds the old entry expired.
-    static std::vector<Installed>& Registry() {
-        static std::vector<Installed> registry;
-        return registry;
-    }
-
     Runtime& m_runtime;
     std::vector<Ref<CameraBrain>> m_brains;
 };
@@ -69,7 +50,7 @@ VirtualCamera* CameraBrain::ChooseLive(const Runtime& runtime) {
     return live;
 }
 
-void CameraBrain::OnEnable() { CameraBrainSystem::For(GetGameObject().GetRuntime()).Add(*this); }
+void CameraBrain::OnEnable() { GetGameObject().GetRuntime().FindOrInstall<CameraBrainSystem>().Add(*this); }
 
 void CameraBrain::OnDisable() { m_hasOutput = false; }
 

@@ -230,7 +230,7 @@ TEST(SkeletonLoaderTest, BadAssetsAreRefusedNamingTheFileAndTheReason) {
 TEST(SkeletonLoaderAsyncTest, ACatalogueSkeletonLoadsOnTheWorkersAndArrivesInAFrame) {
     testing::TempDir temp;
     testing::TestRuntime runtime;
-    AssetSystem& assets = AssetSystem::Install(*runtime);
+    AssetSystem& assets = runtime->Install<AssetSystem>();
     const std::filesystem::path root = AssetCollection::EmbeddedRoot(temp.Path() / "assets");
     const std::string guid = "9a7c1e52-3b4d-4f60-8e21-5d0c7b9a6f13";
     const std::string text = Valid().dump();

@@ -52,7 +52,7 @@ json TwoSlots() {
 // (x, y) lands on pixel (960 + x, 540 - y).
 class WorldSkeletonTest : public ::testing::Test {
 protected:
-    WorldSkeletonTest() : render(RenderSystem::Install(*runtime)) {
+    WorldSkeletonTest() : render(runtime->Install<RenderSystem>()) {
         GameObject::Create("Camera")->AddComponent<Camera>()->GetTransform().SetPosition({0, 0, -10});
         skeleton = MakeSkeleton(TwoSlots(), {{"sleeve.png", {20, 10}}, {"body.png", {40, 40}}});
     }
@@ -158,7 +158,7 @@ TEST(SkeletonPixelTest, TheBackendShowsThePartsWhereTheBonesPutThem) {
     testing::TestRuntime runtime;
     std::unique_ptr<RenderBackend> backend = RenderBackend::Offscreen(320, 240);
     ASSERT_TRUE(backend);
-    RenderSystem::Install(*runtime, backend.get());
+    runtime->Install<RenderSystem>(backend.get());
     Camera* camera = GameObject::Create("Camera")->AddComponent<Camera>();
     camera->SetOrthographicSize(120.0f);  // one pixel per unit
     camera->SetBackgroundColor({0, 0, 1, 1});

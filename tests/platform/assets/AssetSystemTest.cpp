@@ -82,7 +82,7 @@ protected:
 
     testing::TempDir temp;
     testing::TestRuntime runtime;
-    AssetSystem& assets = AssetSystem::Install(*runtime);
+    AssetSystem& assets = runtime->Install<AssetSystem>();
     ContentBuilder embedded{AssetCollection::EmbeddedRoot(temp.Path() / "assets"), "embedded"};
     ContentBuilder remote{temp.Path() / "cache", "remote"};
     std::uint64_t physicsFrame = 0;
@@ -440,8 +440,8 @@ TEST(AssetSystemLifetimeTest, EachRuntimeHasItsOwnSystemAndLoadsInFlightDieWithI
     int calls = 0;
     {
         testing::TestRuntime runtime;
-        AssetSystem& assets = AssetSystem::Install(*runtime);
-        EXPECT_EQ(&AssetSystem::Install(*runtime), &assets);
+        AssetSystem& assets = runtime->Install<AssetSystem>();
+        EXPECT_EQ(&runtime->FindOrInstall<AssetSystem>(), &assets);
         EXPECT_EQ(AssetSystem::Current(), &assets);
         assets.SetCollection(collection);
         for (int i = 0; i < 8; ++i)
@@ -451,11 +451,11 @@ TEST(AssetSystemLifetimeTest, EachRuntimeHasItsOwnSystemAndLoadsInFlightDieWithI
     EXPECT_EQ(AssetSystem::Current(), nullptr);
 
     testing::TestRuntime runtime;
-    EXPECT_EQ(AssetSystem::Find(*runtime), nullptr);
-    AssetSystem& assets = AssetSystem::Install(*runtime);
+    EXPECT_EQ(runtime->Find<AssetSystem>(), nullptr);
+    AssetSystem& assets = runtime->Install<AssetSystem>();
     assets.SetCollection(collection);
-    AssetSystem::Uninstall(*runtime);
-    EXPECT_EQ(AssetSystem::Find(*runtime), nullptr);
+    runtime->Uninstall<AssetSystem>();
+    EXPECT_EQ(runtime->Find<AssetSystem>(), nullptr);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ Frames PlayFrames(testing::TestRuntime& runtime, int frames, bool withPointer = 
 
 TEST(InputScriptPlayerTest, ATapAndADragArriveAsTouchesFrameByFrame) {
     testing::TestRuntime runtime;
-    InputSystem& input = InputSystem::Install(*runtime);
+    InputSystem& input = runtime->FindOrInstall<InputSystem>();
     input.Play(ScriptOf(R"([
         {"action": "tap", "at": 0.5, "x": 100, "y": 200},
         {"action": "drag", "at": 1.0, "from": {"x": 0, "y": 0}, "to": {"x": 400, "y": 200}, "duration": 1.0},
@@ -66,7 +66,7 @@ TEST(InputScriptPlayerTest, ATapAndADragArriveAsTouchesFrameByFrame) {
 
 TEST(InputScriptPlayerTest, ActionsDueTogetherStillShowEachPhase) {
     testing::TestRuntime runtime;
-    InputSystem& input = InputSystem::Install(*runtime);
+    InputSystem& input = runtime->FindOrInstall<InputSystem>();
     // Started late: both taps are already due in the first frame.
     runtime.Step(8, kStep);
     input.Play(ScriptOf(R"([
@@ -79,7 +79,7 @@ TEST(InputScriptPlayerTest, ActionsDueTogetherStillShowEachPhase) {
 
 TEST(InputScriptPlayerTest, ObjectsAreLookedUpWhenTheActionFires) {
     testing::TestRuntime runtime;
-    InputSystem& input = InputSystem::Install(*runtime);
+    InputSystem& input = runtime->FindOrInstall<InputSystem>();
     std::map<std::string, Vector2> objects;
     input.SetObjectLocator([&objects](const std::string& name) -> std::optional<Vector2> {
         auto it = objects.find(name);
@@ -103,7 +103,7 @@ TEST(InputScriptPlayerTest, ObjectsAreLookedUpWhenTheActionFires) {
 
 TEST(InputScriptPlayerTest, AMissingObjectIsReportedOnceAndItsActionSkipped) {
     testing::TestRuntime runtime;
-    InputSystem& input = InputSystem::Install(*runtime);
+    InputSystem& input = runtime->FindOrInstall<InputSystem>();
     const char* script = R"([
         {"action": "tap", "at": 0.25, "object": "Ghost"},
         {"action": "tap", "at": 0.5, "x": 5, "y": 6},
@@ -133,7 +133,7 @@ TEST(InputScriptPlayerTest, AMissingObjectIsReportedOnceAndItsActionSkipped) {
 
 TEST(InputScriptPlayerTest, ScriptedTouchesFollowTheSameRulesAsRealOnes) {
     testing::TestRuntime runtime;
-    InputSystem& input = InputSystem::Install(*runtime);
+    InputSystem& input = runtime->FindOrInstall<InputSystem>();
     input.SetMultiTouchEnabled(false);
     input.FingerDown({1, 1}, {50, 50});
     input.Play(ScriptOf(R"([

@@ -25,7 +25,7 @@ using Frames = std::vector<std::string>;
 // 800x600 pixels: finger coordinates in quarters land on round pixels.
 class InputSystemTest : public ::testing::Test {
 protected:
-    InputSystemTest() : input(InputSystem::Install(*runtime)) { input.SetWindowSize(800, 600); }
+    InputSystemTest() : input(runtime->FindOrInstall<InputSystem>()) { input.SetWindowSize(800, 600); }
 
     void Send(const SDL_Event& event) { input.HandleEvent(event); }
 
@@ -193,7 +193,7 @@ TEST(InputSystemPositionTest, ScreenPositionsHaveTheirOriginAtTheBottomLeft) {
     int index = 0;
     for (const Case& c : cases) {
         testing::TestRuntime fresh;
-        InputSystem& system = InputSystem::Install(*fresh);
+        InputSystem& system = fresh->FindOrInstall<InputSystem>();
         system.SetWindowSize(c.pixelWidth, c.pixelHeight, c.windowWidth, c.windowHeight);
         SDL_Event resized{};  // of a window SDL doesn't know: the size set stays
         resized.type = SDL_WINDOWEVENT;
@@ -267,16 +267,16 @@ TEST_F(InputSystemTest, LosingFocusCancelsEveryTouchAndLetsGoOfThePointer) {
 TEST(InputSystemRuntimeTest, EachRuntimeHasItsOwnInput) {
     {
         testing::TestRuntime first;
-        InputSystem& system = InputSystem::Install(*first);
-        EXPECT_EQ(&InputSystem::Install(*first), &system);
-        EXPECT_EQ(InputSystem::Find(*first), &system);
+        InputSystem& system = first->FindOrInstall<InputSystem>();
+        EXPECT_EQ(&first->FindOrInstall<InputSystem>(), &system);
+        EXPECT_EQ(first->Find<InputSystem>(), &system);
         system.FingerDown({1, 1}, {10, 20});
         first.Step();
         EXPECT_EQ(Input::TouchCount(), 1);
     }
     // A later runtime (perhaps at the same address) starts with nothing down.
     testing::TestRuntime second;
-    EXPECT_EQ(InputSystem::Find(*second), nullptr);
+    EXPECT_EQ(second->Find<InputSystem>(), nullptr);
     second.Step();
     EXPECT_EQ(Input::TouchCount(), 0);
     EXPECT_FALSE(Input::PointerHeld());
@@ -286,7 +286,7 @@ TEST(InputSystemRuntimeTest, EachRuntimeHasItsOwnInput) {
               std::vector<std::string>{
                   "Input::SetMultiTouchEnabled(false) ignored: the current runtime has no input system installed"});
 
-    InputSystem& system = InputSystem::Install(*second);
+    InputSystem& system = second->FindOrInstall<InputSystem>();
     EXPECT_TRUE(system.MultiTouchEnabled());
     system.FingerDown({1, 1}, {10, 20});
     second.Step();

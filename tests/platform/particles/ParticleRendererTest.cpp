@@ -37,7 +37,7 @@ void ExpectCorners(const Quad& quad, std::array<Vector2, 4> expected, const char
 // (x, y) lands on pixel (960 + x, 540 - y).
 class WorldParticlesTest : public ::testing::Test {
 protected:
-    WorldParticlesTest() : render(RenderSystem::Install(*runtime)) {
+    WorldParticlesTest() : render(runtime->Install<RenderSystem>()) {
         GameObject::Create("Camera")->AddComponent<Camera>()->GetTransform().SetPosition({0, 0, -10});
     }
 

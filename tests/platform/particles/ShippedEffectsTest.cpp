@@ -79,7 +79,7 @@ TEST_P(ShippedEffectTest, LoadsCleanlyShowsItselfAndIsGoneInTime) {
     ASSERT_TRUE(backend);
     Screen::Set(1920, 1080, 96.0f);
     testing::TestRuntime runtime;
-    RenderSystem::Install(*runtime, backend.get());
+    runtime->Install<RenderSystem>(backend.get());
     Camera* camera = GameObject::Create("Camera")->AddComponent<Camera>();
     camera->GetTransform().SetPosition({0, 0, -10});
     camera->SetBackgroundColor(kGround);

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(RenderBackendTest, ATintedSpriteAppearsWhereTheCameraMapsItInTheTintsColour) {
     ASSERT_TRUE(backend);
-    RenderSystem::Install(*runtime, backend.get());
+    runtime->Install<RenderSystem>(backend.get());
     const Color background{0, 0, 1, 1};
     Camera* camera = GameObject::Create("Camera")->AddComponent<Camera>();
     camera->SetOrthographicSize(60.0f);  // 2 pixels per world unit
@@ -89,7 +89,7 @@ TEST_F(RenderBackendTest, ATintedSpriteAppearsWhereTheCameraMapsItInTheTintsColo
 
 TEST_F(RenderBackendTest, AStrokeIntoTheMaskRevealsThePictureOnScreen) {
     ASSERT_TRUE(backend);
-    RenderSystem::Install(*runtime, backend.get());
+    runtime->Install<RenderSystem>(backend.get());
     Camera* main = GameObject::Create("Camera")->AddComponent<Camera>();
     main->SetOrthographicSize(120.0f);  // one pixel per unit
     main->SetCullingMask(1u << 0);

@@ -43,7 +43,7 @@ protected:
     // Names of what the last frame drew, in drawing order.
     std::string Drawn() {
         std::string out;
-        for (const DrawCommand& command : RenderSystem::Find(*runtime)->Frame().Commands()) {
+        for (const DrawCommand& command : runtime->Find<RenderSystem>()->Frame().Commands()) {
             auto it = names.find(command.texture);
             if (!out.empty()) out += ' ';
             out += it != names.end() ? it->second : "?";
@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(RenderSystemTest, SortingOrderFirstThenHierarchyOrder) {
-    RenderSystem::Install(*runtime);
+    runtime->Install<RenderSystem>();
     SpriteRenderer* a = Sprite("A", 0);
     Sprite("A1", 0, &a->GetTransform());
     Sprite("A1a", 2, a->GetTransform().GetChild(0));
@@ -75,7 +75,7 @@ TEST_F(RenderSystemTest, SortingOrderFirstThenHierarchyOrder) {
 }
 
 TEST_F(RenderSystemTest, OnlyActiveVisibleRenderersOnTheCameraLayersAreDrawn) {
-    RenderSystem::Install(*runtime);
+    runtime->Install<RenderSystem>();
     Sprite("Shown", 0);
     Sprite("Hidden", 0)->GetGameObject().SetActive(false);
     Sprite("Disabled", 0)->SetEnabled(false);
@@ -94,13 +94,13 @@ TEST_F(RenderSystemTest, OnlyActiveVisibleRenderersOnTheCameraLayersAreDrawn) {
 }
 
 TEST_F(RenderSystemTest, SpriteCornersLandWhereTheCameraPutsThem) {
-    RenderSystem::Install(*runtime);
+    runtime->Install<RenderSystem>();
     Camera::Main()->GetTransform().SetPosition({100, 0, -10});
     SpriteRenderer* sprite = Sprite("S", 0, nullptr, {100, 50, 0});
     sprite->SetSprite(quodra::Sprite(textures.back(), TextureRect::Whole(textures.back()), {0, 0}));  // pivot at the bottom-left
     sprite->GetTransform().SetLocalScale({2, 3, 1});
     runtime.Step();
-    const auto& vertices = RenderSystem::Find(*runtime)->Frame().Vertices();
+    const auto& vertices = runtime->Find<RenderSystem>()->Frame().Vertices();
     ASSERT_EQ(vertices.size(), 4u);
     // Top-left first; the list counts pixels down from the top of the screen.
     EXPECT_EQ(vertices[0].position, (Vector2{960, 540 - 50 - 30}));
@@ -116,14 +116,14 @@ TEST_F(RenderSystemTest, SpriteCornersLandWhereTheCameraPutsThem) {
 }
 
 TEST_F(RenderSystemTest, AMeshDrawsItsMaterialsPictureOverItsQuad) {
-    RenderSystem::Install(*runtime);
+    runtime->Install<RenderSystem>();
     auto material = std::make_shared<Material>(MaterialKind::MaskReveal);
     auto main = Texture::Create(40, 20, Color::White());
     material->SetTexture(Material::kMainTex, main);
     auto* mesh = GameObject::Create("Surface")->AddComponent<MeshRenderer>();
     mesh->SetMaterial(material);
     runtime.Step();
-    const DrawList& list = RenderSystem::Find(*runtime)->Frame();
+    const DrawList& list = runtime->Find<RenderSystem>()->Frame();
     ASSERT_EQ(list.Commands().size(), 1u);
     EXPECT_EQ(list.Commands()[0].texture, main.get());  // nothing painted: the picture itself
     // By default the quad has the picture's size in pixels, centred on the object.
@@ -141,7 +141,7 @@ TEST_F(RenderSystemTest, AMeshDrawsItsMaterialsPictureOverItsQuad) {
 }
 
 TEST_F(RenderSystemTest, OverlaysDrawAfterTheWorldInAscendingOrder) {
-    RenderSystem& system = RenderSystem::Install(*runtime);
+    RenderSystem& system = runtime->Install<RenderSystem>();
     Sprite("World", 100);
     std::string calls;
     auto overlay = [&](std::string name) {
@@ -167,23 +167,23 @@ TEST_F(RenderSystemTest, OverlaysDrawAfterTheWorldInAscendingOrder) {
 }
 
 TEST_F(RenderSystemTest, InstallIsPerRuntimeAndEndsWithIt) {
-    RenderSystem& system = RenderSystem::Install(*runtime);
-    EXPECT_EQ(&RenderSystem::Install(*runtime), &system);
+    RenderSystem& system = runtime->Install<RenderSystem>();
+    EXPECT_EQ(&runtime->FindOrInstall<RenderSystem>(), &system);
     EXPECT_EQ(RenderSystem::Current(), &system);
     {
         testing::TestRuntime other;
-        EXPECT_EQ(RenderSystem::Find(*other), nullptr);
-        RenderSystem::Install(*other);
-        EXPECT_NE(RenderSystem::Find(*other), &system);
+        EXPECT_EQ(other->Find<RenderSystem>(), nullptr);
+        other->Install<RenderSystem>();
+        EXPECT_NE(other->Find<RenderSystem>(), &system);
     }
-    EXPECT_EQ(RenderSystem::Find(*runtime), &system);
-    RenderSystem::Uninstall(*runtime);
-    EXPECT_EQ(RenderSystem::Find(*runtime), nullptr);
+    EXPECT_EQ(runtime->Find<RenderSystem>(), &system);
+    runtime->Uninstall<RenderSystem>();
+    EXPECT_EQ(runtime->Find<RenderSystem>(), nullptr);
     runtime.Step();  // nothing left behind to run
 }
 
 TEST_F(RenderSystemTest, AMissingPictureDrawsNothingAndTheFrameGoesOn) {
-    RenderSystem::Install(*runtime);
+    runtime->Install<RenderSystem>();
     LogCapture log;
     auto* renderer = GameObject::Create("Missing")->AddComponent<SpriteRenderer>();
     renderer->SetSprite(Sprite::Create(Texture::Load("/nonexistent/picture.png")));
@@ -196,13 +196,13 @@ TEST_F(RenderSystemTest, AMissingPictureDrawsNothingAndTheFrameGoesOn) {
 }
 
 TEST_F(RenderSystemTest, LinesDrawRoundFilledShapesInTheirColour) {
-    RenderSystem::Install(*runtime);
+    runtime->Install<RenderSystem>();
     auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
     line->SetPositions({{0, 0, 0}, {100, 0, 0}});
     line->SetWidth(20.0f);
     line->SetColor({1, 0, 0, 1});
     runtime.Step();
-    const DrawList& list = RenderSystem::Find(*runtime)->Frame();
+    const DrawList& list = runtime->Find<RenderSystem>()->Frame();
     ASSERT_EQ(list.Commands().size(), 1u);
     EXPECT_EQ(list.Commands()[0].texture, nullptr);
     float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;

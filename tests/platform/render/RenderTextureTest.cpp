@@ -18,7 +18,7 @@ constexpr int kStrokeLayer = 8;
 class RenderTextureTest : public ::testing::Test {
 protected:
     RenderTextureTest() {
-        RenderSystem::Install(*runtime);
+        runtime->Install<RenderSystem>();
         Camera* camera = GameObject::Create("StrokeCamera")->AddComponent<Camera>();
         camera->SetOrthographicSize(50.0f);
         camera->SetTargetTexture(mask);

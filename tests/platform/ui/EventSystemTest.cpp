@@ -306,7 +306,7 @@ TEST(EventSystemTest, ButtonShrinksWhilePressedAndClicksOnlyWhenInteractable) {
 TEST(EventSystemTest, TheUiSystemFeedRunsInTheInputPhase) {
     testing::TestRuntime runtime;
     std::vector<PointerState> next;
-    UiSystem ui(*runtime, [&next] { return std::exchange(next, {}); });
+    UiSystem& ui = runtime->Install<UiSystem>([&next] { return std::exchange(next, {}); });
     Canvas* canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
     GameObject* object = GameObject::Create("Target", &canvas->GetTransform());
     object->AddComponent<Image>();  // 100 x 100 at the centre

@@ -56,7 +56,7 @@ inline std::vector<Quad> Quads(const DrawList& list) {
 // A runtime, its UiSystem and a 1920x1080 reference canvas.
 class UiWorld {
 public:
-    UiWorld() : ui(*runtime) { canvas = GameObject::Create("Canvas")->AddComponent<Canvas>(); }
+    UiWorld() : ui(runtime->Install<UiSystem>()) { canvas = GameObject::Create("Canvas")->AddComponent<Canvas>(); }
 
     // An element under parent (the canvas when null) with the given anchors and size.
     GameObject* Element(const std::string& name, Transform* parent = nullptr, Vector2 anchorMin = {0.5f, 0.5f},
@@ -83,7 +83,7 @@ public:
     }
 
     TestRuntime runtime;
-    UiSystem ui;
+    UiSystem& ui;
     Canvas* canvas = nullptr;
 };
 
