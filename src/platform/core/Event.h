@@ -8,13 +8,20 @@
 // - Member handlers subscribed with Subscribe(object, &Type::Method) are removed the
 //   same way; the same handler subscribed twice is called twice, and each Unsubscribe
 //   removes its most recent subscription.
+// - A subscription made for a scene Object (a member handler of a component, or a
+//   function given with its owner) ends by itself when that object is destroyed: it is
+//   never called again and leaves the list at the next raise or subscription. Forgetting
+//   to unsubscribe is no longer a crash; unsubscribing stays the way to stop earlier.
 #pragma once
+
+#include "platform/core/Object.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace quodra {
@@ -31,21 +38,18 @@ public:
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
-    EventToken Subscribe(Handler handler) {
-        auto entry = std::make_shared<Entry>();
-        entry->token = ++m_lastToken;
-        entry->handler = std::move(handler);
-        m_entries.push_back(std::move(entry));
-        return m_lastToken;
+    EventToken Subscribe(Handler handler) { return Add(std::move(handler), {}, nullptr); }
+
+    // A function that runs only while its owner lives (a lambda capturing a component).
+    EventToken Subscribe(const Object* owner, Handler handler) {
+        return Add(std::move(handler), {}, owner ? owner->Life() : nullptr);
     }
 
     template <class T>
     void Subscribe(T* object, void (T::*method)(Args...)) {
-        auto entry = std::make_shared<Entry>();
-        entry->token = ++m_lastToken;
-        entry->key = MakeKey(object, method);
-        entry->handler = [object, method](Args... args) { (object->*method)(args...); };
-        m_entries.push_back(std::move(entry));
+        std::shared_ptr<const ObjectLife> life;
+        if constexpr (std::is_base_of_v<Object, T>) life = object->Life();
+        Add([object, method](Args... args) { (object->*method)(args...); }, MakeKey(object, method), std::move(life));
     }
 
     void Unsubscribe(EventToken token) {
@@ -55,19 +59,25 @@ public:
     template <class T>
     void Unsubscribe(T* object, void (T::*method)(Args...)) {
         const MemberKey key = MakeKey(object, method);
-        RemoveLast([&key](const Entry& e) { return e.key == key; });
+        // A dead subscriber's entry may have the same key as a live one at its address.
+        RemoveLast([&key](const Entry& e) { return e.key == key && e.Live(); });
     }
 
     void Raise(Args... args) const {
-        // Handlers may change the list; walk only what existed when the raise began.
-        const std::size_t count = m_entries.size();
-        std::vector<std::shared_ptr<Entry>> snapshot(m_entries.begin(), m_entries.begin() + count);
+        DropDead();
+        // Handlers may change the list, or destroy the event itself: walk a copy of what
+        // existed when the raise began, and touch nothing of this event after a call.
+        const std::vector<std::shared_ptr<Entry>> snapshot = m_entries;
         for (const std::shared_ptr<Entry>& entry : snapshot)
-            if (!entry->removed) entry->handler(args...);
+            if (entry->Live()) entry->handler(args...);
     }
 
-    bool HasSubscribers() const { return !m_entries.empty(); }
-    std::size_t SubscriberCount() const { return m_entries.size(); }
+    bool HasSubscribers() const { return SubscriberCount() != 0; }
+    std::size_t SubscriberCount() const {
+        std::size_t live = 0;
+        for (const auto& entry : m_entries) live += entry->Live() ? 1 : 0;
+        return live;
+    }
     void Clear() {
         for (auto& entry : m_entries) entry->removed = true;
         m_entries.clear();
@@ -84,8 +94,25 @@ private:
         EventToken token = 0;
         MemberKey key;
         Handler handler;
+        std::shared_ptr<const ObjectLife> life;  // null: not tied to an object
         bool removed = false;
+        bool Live() const { return !removed && (!life || life->alive); }
     };
+
+    EventToken Add(Handler handler, MemberKey key, std::shared_ptr<const ObjectLife> life) {
+        DropDead();
+        auto entry = std::make_shared<Entry>();
+        entry->token = ++m_lastToken;
+        entry->key = key;
+        entry->handler = std::move(handler);
+        entry->life = std::move(life);
+        m_entries.push_back(std::move(entry));
+        return m_lastToken;
+    }
+
+    void DropDead() const {
+        std::erase_if(m_entries, [](const std::shared_ptr<Entry>& e) { return !e->Live(); });
+    }
 
     template <class T>
     static MemberKey MakeKey(T* object, void (T::*method)(Args...)) {
@@ -107,7 +134,7 @@ private:
         }
     }
 
-    std::vector<std::shared_ptr<Entry>> m_entries;
+    mutable std::vector<std::shared_ptr<Entry>> m_entries;  // raising drops the dead
     EventToken m_lastToken = 0;
 };
 

@@ -1,5 +1,11 @@
 #include "platform/core/Event.h"
 
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Runtime.h"
+#include "support/TestRuntime.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -202,6 +208,74 @@ TEST(EventTest, HandlerMayDestroyTheCapturesOfItselfByUnsubscribing) {
     event.Raise();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], std::string(64, 'x'));
+}
+
+// A listener that subscribes when it wakes and, like a careless screen, never unsubscribes.
+class Careless : public Component {
+public:
+    Careless(Event<int>& event, std::vector<std::string>& heard) : m_event(event), m_heard(heard) {}
+    void Hear(int n) { m_heard.push_back(Name() + ":" + std::to_string(n)); }
+
+protected:
+    void Awake() override { m_event.Subscribe(this, &Careless::Hear); }
+
+private:
+    Event<int>& m_event;
+    std::vector<std::string>& m_heard;
+};
+
+Careless* AddCareless(const char* name, Event<int>& event, std::vector<std::string>& heard) {
+    return GameObject::Create(name)->AddComponent<Careless>(event, heard);
+}
+
+TEST(EventTest, ADestroyedSubscriberIsSkippedAndDroppedEvenWhenItNeverUnsubscribed) {
+    Event<int> event;  // outlives the runtime, as a class-wide event does
+    std::vector<std::string> heard;
+    {
+        testing::TestRuntime runtime;
+        Careless* gone = AddCareless("gone", event, heard);
+        AddCareless("stays", event, heard);
+        event.Subscribe(gone, [gone, &heard](int n) { heard.push_back(gone->Name() + " lambda:" + std::to_string(n)); });
+        event.Raise(1);
+        Destroy(&gone->GetGameObject());
+        runtime.Step();  // its memory is freed at the frame's end
+        event.Raise(2);
+        EXPECT_EQ(event.SubscriberCount(), 1u);
+    }
+    event.Raise(3);  // every object is gone with the runtime
+    EXPECT_EQ(heard, (std::vector<std::string>{"gone:1", "stays:1", "gone lambda:1", "stays:2"}));
+    EXPECT_FALSE(event.HasSubscribers());
+}
+
+TEST(EventTest, ASubscriberDestroyedByAnEarlierHandlerIsNotCalledInThatRaise) {
+    testing::TestRuntime runtime;
+    Event<int> event;
+    std::vector<std::string> heard;
+    Careless* first = AddCareless("first", event, heard);
+    Careless* second = AddCareless("second", event, heard);
+    event.Subscribe(first, [target = Ref<Careless>(second)](int) {
+        if (target) DestroyImmediate(&target->GetGameObject());
+    });
+    // Subscribed after the destroying lambda: the second listener comes later in the raise.
+    event.Unsubscribe(second, &Careless::Hear);
+    event.Subscribe(second, &Careless::Hear);
+    event.Raise(1);
+    runtime.Step();
+    event.Raise(2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first:1", "first:2"}));
+}
+
+TEST(EventTest, UnsubscribingByHandStillStopsALiveSubscriberAtOnce) {
+    testing::TestRuntime runtime;
+    Event<int> event;
+    std::vector<std::string> heard;
+    Careless* listener = AddCareless("a", event, heard);
+    event.Raise(1);
+    event.Unsubscribe(listener, &Careless::Hear);
+    event.Unsubscribe(listener, &Careless::Hear);  // nothing left: ignored
+    event.Raise(2);
+    EXPECT_EQ(heard, std::vector<std::string>{"a:1"});
+    EXPECT_EQ(event.SubscriberCount(), 0u);
 }
 
 }  // namespace
