@@ -14,7 +14,7 @@
 #include "content/GameInfo.h"
 #include "content/RuntimeAsset.h"
 #include "content/WorldCollection.h"
-#include "frame/SingletonMB.h"
+#include "base/SingletonMB.h"
 #include "platform/core/Event.h"
 #include "platform/core/Routine.h"
 

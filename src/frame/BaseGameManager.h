@@ -1,7 +1,7 @@
 // Sets the frame rate and enters the first state, "menu", when its scene starts it.
 #pragma once
 
-#include "frame/SingletonMB.h"
+#include "base/SingletonMB.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "frame/BasePopup.h"
 
-#include "frame/IHapticFeedback.h"
+#include "base/IHapticFeedback.h"
 #include "frame/OverlayClickRelay.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

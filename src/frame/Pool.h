@@ -12,7 +12,7 @@
 #include "frame/IdList.h"
 #include "frame/PoolItem.h"
 #include "frame/Poolable.h"
-#include "frame/SingletonMB.h"
+#include "base/SingletonMB.h"
 #include "platform/core/Ref.h"
 
 #include <cstdint>

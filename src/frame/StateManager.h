@@ -3,7 +3,7 @@
 #pragma once
 
 #include "frame/IdList.h"
-#include "frame/SingletonMB.h"
+#include "base/SingletonMB.h"
 #include "platform/core/Event.h"
 
 #include <memory>

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "frame/IdList.h"
-#include "frame/SingletonMB.h"
+#include "base/SingletonMB.h"
 #include "frame/StateToViewLink.h"
 #include "frame/UIView.h"
 #include "platform/core/Ref.h"

@@ -9,7 +9,7 @@
 // camera under the root (inactive ones included); subscribe to the state changes.
 #pragma once
 
-#include "frame/SingletonMB.h"
+#include "base/SingletonMB.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "services/StateToVCamLink.h"

@@ -5,8 +5,8 @@
 // the device can vibrate (found out at Start); either way they are logged when verbose.
 #pragma once
 
-#include "frame/IHapticFeedback.h"
-#include "frame/SingletonMB.h"
+#include "base/IHapticFeedback.h"
+#include "base/SingletonMB.h"
 #include "platform/core/Routine.h"
 #include "platform/haptics/HapticType.h"
 

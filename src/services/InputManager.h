@@ -7,7 +7,7 @@
 // (its travel, then its direction), then the tap.
 #pragma once
 
-#include "frame/SingletonMB.h"
+#include "base/SingletonMB.h"
 #include "platform/core/Event.h"
 #include "platform/core/Vector.h"
 #include "services/HoldType.h"

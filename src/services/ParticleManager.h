@@ -8,7 +8,7 @@
 #pragma once
 
 #include "frame/IdList.h"
-#include "frame/SingletonMB.h"
+#include "base/SingletonMB.h"
 #include "platform/core/Vector.h"
 #include "services/ParticleData.h"
 

@@ -13,8 +13,8 @@
 #pragma once
 
 #include "frame/IdList.h"
-#include "frame/ISoundGroupVolume.h"
-#include "frame/SingletonMB.h"
+#include "base/ISoundGroupVolume.h"
+#include "base/SingletonMB.h"
 #include "platform/core/Ref.h"
 #include "services/SoundAsset.h"
 

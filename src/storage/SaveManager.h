@@ -4,7 +4,7 @@
 // disk except ForceSave and the wipe.
 #pragma once
 
-#include "frame/SingletonMB.h"
+#include "base/SingletonMB.h"
 
 #include <string>
 

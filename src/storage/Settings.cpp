@@ -1,7 +1,7 @@
 #include "storage/Settings.h"
 
-#include "frame/IHapticFeedback.h"
-#include "frame/ISoundGroupVolume.h"
+#include "base/IHapticFeedback.h"
+#include "base/ISoundGroupVolume.h"
 #include "platform/core/Log.h"
 #include "storage/PrefStorage.h"
 #include "storage/SaveManager.h"

@@ -1,4 +1,4 @@
-#include "frame/SingletonMB.h"
+#include "base/SingletonMB.h"
 
 #include "support/TestRuntime.h"
 
