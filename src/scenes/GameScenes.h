@@ -1,5 +1,6 @@
-// The game's authored scenes, written as code: each builder creates the scene's
-// objects and configures their components.
+// The game's authored scenes, written as code: one builder file a scene (StartupScene,
+// and the scenes to come beside it), the widgets they repeat in SceneWidgets, and here the
+// list of scenes the runtime can load and the content facility they play from.
 #pragma once
 
 #include <filesystem>
@@ -23,11 +24,6 @@ void RegisterAll(Runtime& runtime);
 // content at contentUrl instead of the build's address when one is given.
 void InstallContent(Runtime& runtime, const std::filesystem::path& assetsDir, const std::filesystem::path& cacheDir,
                     const std::optional<std::string>& contentUrl);
-
-// The startup scene: the state, save, sound, haptics and particle services and the data
-// provider (kept across scene loads), the launch tracking, the game manager, which
-// enters the first state, and the title screen.
-void BuildStartup();
 
 }  // namespace scenes
 }  // namespace quodra

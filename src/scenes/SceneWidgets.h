@@ -1,0 +1,40 @@
+// Builders for the pieces every scene repeats: the world camera, a screen canvas, a UI
+// element filling its parent, and the game's outlined, gradient-filled labels. They
+// create and configure; the scene builder places and binds.
+#pragma once
+
+#include "platform/core/Color.h"
+
+#include <string>
+
+namespace quodra {
+
+class GameObject;
+class Text;
+class Transform;
+
+namespace scenes {
+
+// The camera that shows the world, cleared to the background colour.
+GameObject& CreateMainCamera(Color background);
+
+// A root canvas scaled from the reference resolution, drawn in sorting order.
+GameObject& CreateCanvas(const std::string& name, int sortingOrder = 0);
+
+// A UI element stretched over its parent's whole rect.
+GameObject& CreateFilling(const std::string& name, Transform& parent);
+
+struct LabelStyle {
+    std::string font = "ComicNeue-Bold.otf";
+    int size = 64;                    // reference pixels
+    Color top = Color::White();       // gradient from top to bottom
+    Color bottom = Color::White();
+    float outline = 0.0f;             // reference pixels; 0 draws none
+    Color outlineColor = Color::Black();
+};
+
+// A centred label filling its parent, styled as the game's titles and buttons are.
+Text& CreateLabel(const std::string& name, Transform& parent, const std::string& text, const LabelStyle& style);
+
+}  // namespace scenes
+}  // namespace quodra

@@ -1,0 +1,89 @@
+#include "scenes/StartupScene.h"
+
+#include "content/DataProvider.h"
+#include "frame/GameManager.h"
+#include "frame/StateManager.h"
+#include "platform/assets/RemoteContentConfig.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/particles/ParticleTemplate.h"
+#include "scenes/SceneWidgets.h"
+#include "services/HapticManager.h"
+#include "services/ParticleManager.h"
+#include "services/SoundAsset.h"
+#include "services/SoundManager.h"
+#include "startup/AppLifecycle.h"
+#include "startup/LaunchTracker.h"
+#include "storage/SaveManager.h"
+
+#include <string>
+#include <vector>
+
+namespace quodra::scenes {
+namespace {
+
+// The collections' data assets, as the content catalogues list them.
+constexpr const char* kEmbeddedWorlds = "0c8f5d2a-6b1e-4f37-9a4c-2e7d1b9f3a60";
+constexpr const char* kRemoteWorlds = "5e2b7c91-0d4f-4a68-b3e5-8f1c6a2d9e47";
+
+// Starts the content provider with the scene; the splash sequence will take this over.
+class ContentStart : public Component {
+protected:
+    void Start() override {
+        if (DataProvider* provider = DataProvider::Instance())
+            provider->Initialize([] { Log::Info("Content ready"); });
+    }
+};
+
+void AddDataProvider(GameObject& services) {
+    auto* provider = services.AddComponent<DataProvider>();
+    provider->m_persistAcrossScene = true;
+    provider->m_contentBadge = DataProvider::Badge::Latest;
+    provider->m_contentEnvironment = DataProvider::Environment::Production;
+    provider->m_embedWorldsRef = ContentRef<WorldCollection>(kEmbeddedWorlds);
+    provider->m_remoteWorldsRef = ContentRef<WorldCollection>(kRemoteWorlds);
+    provider->m_development = {std::string(RemoteContentConfig::kDevelopmentBucketId),
+                               std::string(RemoteContentConfig::kDevelopmentAccessToken)};
+    provider->m_production = {std::string(RemoteContentConfig::kProductionBucketId),
+                              std::string(RemoteContentConfig::kProductionAccessToken)};
+    services.AddComponent<ContentStart>();
+}
+
+void AddServices() {
+    GameObject* services = GameObject::Create("Services");
+    services->AddComponent<StateManager>()->m_persistAcrossScene = true;
+    services->AddComponent<SaveManager>()->m_persistAcrossScene = true;
+    SoundManager* sound = services->AddComponent<SoundManager>();
+    sound->m_persistAcrossScene = true;
+    sound->m_soundList = SoundAsset::LoadList("SoundList");
+    services->AddComponent<HapticManager>()->m_persistAcrossScene = true;
+    std::vector<ParticleData> effects;
+    for (const char* id : {"MagicPoof", "Sparks_Explosion"})
+        effects.push_back({id, ParticleTemplate::Load(std::string("particles/") + id)});
+    services->AddComponent<ParticleManager>(std::move(effects))->m_persistAcrossScene = true;
+    AddDataProvider(*services);
+    services->AddComponent<LaunchTracker>();
+    GameObject::Create("AppLifecycle")->AddComponent<AppLifecycle>();
+}
+
+void AddTitle() {
+    GameObject& canvas = CreateCanvas("Canvas");
+    LabelStyle title;
+    title.size = 220;
+    title.top = Color::FromBytes(0xFF, 0xD2, 0x3F);
+    title.bottom = Color::FromBytes(0xFF, 0x6B, 0x3D);
+    title.outline = 10.0f;
+    title.outlineColor = Color::FromBytes(0x5A, 0x2D, 0x82);
+    CreateLabel("Title", canvas.GetTransform(), "Quodra", title);
+}
+
+}  // namespace
+
+void BuildStartup() {
+    AddServices();
+    GameObject::Create("GameManager")->AddComponent<GameManager>();
+    CreateMainCamera(Color::FromBytes(0xFF, 0xF1, 0xD6));
+    AddTitle();
+}
+
+}  // namespace quodra::scenes
