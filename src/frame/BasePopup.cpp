@@ -41,8 +41,8 @@ void BasePopup::OverlayClickFeedback() {
     // the new one would then end off the resting place.
     m_shake.Kill();
     container->SetAnchoredPosition({0.0f, 0.0f});
-    m_shake = Tween::ShakePosition(container->GetTransform(), 0.5f, 10.0f, 20, 90.0f, /*snapping=*/false,
-                                   /*fadeOut=*/true)
+    m_shake = Tween::ShakePosition(container->GetTransform(), 0.5f,
+                                   {.strength = ShakeSettings::Flat(10.0f), .vibrato = 20, .randomness = 90.0f})
                   .SetEase(Ease::InOutBack);
 }
 

@@ -8,20 +8,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/tween/TweenNode.h"
+#include "platform/tween/TweenOptions.h"
 
 #include <vector>
 
 namespace quodra {
 
 enum class ShakeProperty { LocalPosition, LocalScale };
-
-struct ShakeSettings {
-    Vector3 strength{1.0f, 1.0f, 0.0f};  // largest offset per axis, in the property's units
-    int vibrato = 10;                    // offsets visited over the duration, 1 or more
-    float randomness = 90.0f;            // degrees, 0-180: 0 shakes back and forth on a line
-    bool snapping = false;               // whole numbers while shaking
-    bool fadeOut = true;                 // strength falls to 0 over the duration
-};
 
 class ShakeTween final : public TweenNode {
 public:

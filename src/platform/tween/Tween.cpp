@@ -72,11 +72,10 @@ Tween TransformTween(Transform& transform, Read read, Write write, T to, float s
     return MakeValue<T>(TweenTarget(transform), get, set, to, seconds, what);
 }
 
-Tween MakeShake(Transform& transform, ShakeProperty property, float seconds, Vector3 strength, int vibrato,
-                float randomness, bool snapping, bool fadeOut, const char* what) {
+Tween MakeShake(Transform& transform, ShakeProperty property, float seconds, const ShakeSettings& settings,
+                const char* what) {
     TweenSystem* system = SystemFor(TweenTarget(transform), what);
     if (!system) return {};
-    const ShakeSettings settings{strength, vibrato, randomness, snapping, fadeOut};
     auto node = std::make_shared<ShakeTween>(transform, property, seconds, settings);
     system->Add(node);
     return Tween(node);
@@ -172,28 +171,12 @@ Tween Tween::To(TweenTarget target, std::function<Color()> get, std::function<vo
 
 // ---------------------------------------------------------------- shakes
 
-Tween Tween::ShakePosition(Transform& transform, float seconds, float strength, int vibrato, float randomness,
-                           bool snapping, bool fadeOut) {
-    return ShakePosition(transform, seconds, Vector3{strength, strength, 0.0f}, vibrato, randomness, snapping,
-                         fadeOut);
+Tween Tween::ShakePosition(Transform& transform, float seconds, const ShakeSettings& settings) {
+    return MakeShake(transform, ShakeProperty::LocalPosition, seconds, settings, "ShakePosition");
 }
 
-Tween Tween::ShakePosition(Transform& transform, float seconds, Vector3 strength, int vibrato, float randomness,
-                           bool snapping, bool fadeOut) {
-    return MakeShake(transform, ShakeProperty::LocalPosition, seconds, strength, vibrato, randomness, snapping,
-                     fadeOut, "ShakePosition");
-}
-
-Tween Tween::ShakeScale(Transform& transform, float seconds, float strength, int vibrato, float randomness,
-                        bool snapping, bool fadeOut) {
-    return ShakeScale(transform, seconds, Vector3{strength, strength, 0.0f}, vibrato, randomness, snapping,
-                      fadeOut);
-}
-
-Tween Tween::ShakeScale(Transform& transform, float seconds, Vector3 strength, int vibrato, float randomness,
-                        bool snapping, bool fadeOut) {
-    return MakeShake(transform, ShakeProperty::LocalScale, seconds, strength, vibrato, randomness, snapping,
-                     fadeOut, "ShakeScale");
+Tween Tween::ShakeScale(Transform& transform, float seconds, const ShakeSettings& settings) {
+    return MakeShake(transform, ShakeProperty::LocalScale, seconds, settings, "ShakeScale");
 }
 
 // ---------------------------------------------------------------- timelines and targets

@@ -6,7 +6,7 @@
 //   Tween::MoveLocal(transform, {0, 0, 0}, 0.5f).SetEase(Ease::OutBack, 4.0f).OnComplete([] { ... });
 //   Tween::To(group, [group] { return group->Alpha(); }, [group](float a) { group->SetAlpha(a); }, 1.0f, 0.5f)
 //       .From(0.0f);
-//   Tween::ShakePosition(transform, 0.5f, 10.0f, 20, 90.0f, /*snapping=*/false, /*fadeOut=*/true)
+//   Tween::ShakePosition(transform, 0.5f, {.strength = ShakeSettings::Flat(10.0f), .vibrato = 20})
 //       .SetEase(Ease::InOutBack);
 //   Tween::KillAll(this);
 //
@@ -64,17 +64,8 @@ public:
                     float seconds);
 
     // --- shakes of the local position or scale; they end exactly where they started ---
-    // strength: largest offset (a float: on x and y); vibrato: offsets visited over the
-    // duration; randomness: degrees, 0-180; snapping: whole numbers; fadeOut: strength
-    // falls to 0 over the duration.
-    static Tween ShakePosition(Transform& transform, float seconds, float strength, int vibrato = 10,
-                               float randomness = 90.0f, bool snapping = false, bool fadeOut = true);
-    static Tween ShakePosition(Transform& transform, float seconds, Vector3 strength, int vibrato = 10,
-                               float randomness = 90.0f, bool snapping = false, bool fadeOut = true);
-    static Tween ShakeScale(Transform& transform, float seconds, float strength, int vibrato = 10,
-                            float randomness = 90.0f, bool snapping = false, bool fadeOut = true);
-    static Tween ShakeScale(Transform& transform, float seconds, Vector3 strength, int vibrato = 10,
-                            float randomness = 90.0f, bool snapping = false, bool fadeOut = true);
+    static Tween ShakePosition(Transform& transform, float seconds, const ShakeSettings& settings = {});
+    static Tween ShakeScale(Transform& transform, float seconds, const ShakeSettings& settings = {});
 
     // An empty timeline to build; with a target, it dies with it and KillAll stops it.
     static class Timeline Timeline(TweenTarget target = nullptr);

@@ -41,8 +41,8 @@ TEST_P(ShakeReturnTest, ShakesWithinItsStrengthAndEndsExactlyWhereItStarted) {
     Transform& t = MakeTransform(c.scale ? Vector3{} : c.start, c.scale ? c.start : Vector3::One());
     const auto value = [&] { return c.scale ? t.LocalScale() : t.LocalPosition(); };
     int completions = 0;
-    Tween shake = (c.scale ? Tween::ShakeScale(t, 0.5f, c.strength, 20, 90.0f, c.snapping, true)
-                           : Tween::ShakePosition(t, 0.5f, c.strength, 20, 90.0f, c.snapping, true))
+    const ShakeSettings settings{.strength = c.strength, .vibrato = 20, .snapping = c.snapping};
+    Tween shake = (c.scale ? Tween::ShakeScale(t, 0.5f, settings) : Tween::ShakePosition(t, 0.5f, settings))
                       .SetEase(c.ease)
                       .OnComplete([&] { ++completions; });
     const float slack = c.snapping ? 0.5f : 1e-4f;
@@ -86,8 +86,10 @@ TEST_P(ShakeKillTest, KilledMidShakeRestoresTheStartOnlyWhenCompleted) {
     Transform& position = MakeTransform(start, Vector3::One());
     Transform& scale = MakeTransform({}, {1.5f, 1.5f, 1});
     int completions = 0;
-    Tween a = Tween::ShakePosition(position, 1.0f, 10.0f, 10, 90.0f, false, false).OnComplete([&] { ++completions; });
-    Tween b = Tween::ShakeScale(scale, 1.0f, 0.5f, 10, 90.0f, true, false).OnComplete([&] { ++completions; });
+    Tween a = Tween::ShakePosition(position, 1.0f, {.strength = ShakeSettings::Flat(10.0f), .fadeOut = false})
+                  .OnComplete([&] { ++completions; });
+    Tween b = Tween::ShakeScale(scale, 1.0f, {.strength = ShakeSettings::Flat(0.5f), .snapping = true, .fadeOut = false})
+                  .OnComplete([&] { ++completions; });
     runtime.Step(10, kStep);
     ASSERT_NE(position.LocalPosition(), start);
     a.Kill(complete);
@@ -104,7 +106,9 @@ TEST(ShakeTest, NoRandomnessShakesBackAndForthOnOneLineVibratoTimes) {
     testing::TestRuntime runtime;
     Transform& t = MakeTransform({}, Vector3::One());
     const int vibrato = 4;
-    Tween::ShakePosition(t, 1.0f, 10.0f, vibrato, 0.0f, false, false).SetEase(Ease::Linear);
+    Tween::ShakePosition(t, 1.0f,
+                         {.strength = ShakeSettings::Flat(10.0f), .vibrato = vibrato, .randomness = 0.0f, .fadeOut = false})
+        .SetEase(Ease::Linear);
     Vector3 axis;
     int reversals = 0;
     float lastSide = 0.0f;
@@ -131,7 +135,8 @@ TEST_P(ShakeFadeTest, FadingOutShrinksTheStrengthToNothingOverTheDuration) {
     Transform& t = MakeTransform({}, Vector3::One());
     const int vibrato = 8;
     const float strength = 10.0f;
-    Tween::ShakePosition(t, 1.0f, strength, vibrato, 90.0f, false, fadeOut).SetEase(Ease::Linear);
+    Tween::ShakePosition(t, 1.0f, {.strength = ShakeSettings::Flat(strength), .vibrato = vibrato, .fadeOut = fadeOut})
+        .SetEase(Ease::Linear);
     float largestLate = 0.0f;
     for (int frame = 1; frame < 64; ++frame) {
         runtime.Step(1, kStep);
