@@ -64,10 +64,13 @@ public:
     }
 
     void Raise(Args... args) const {
-        DropDead();
         // Handlers may change the list, or destroy the event itself: walk a copy of what
-        // existed when the raise began, and touch nothing of this event after a call.
-        const std::vector<std::shared_ptr<Entry>> snapshot = m_entries;
+        // lived when the raise began, and touch nothing of this event after a call.
+        std::vector<std::shared_ptr<Entry>> snapshot;
+        snapshot.reserve(m_entries.size());
+        for (const std::shared_ptr<Entry>& entry : m_entries)
+            if (entry->Live()) snapshot.push_back(entry);
+        if (snapshot.size() != m_entries.size()) m_entries = snapshot;
         for (const std::shared_ptr<Entry>& entry : snapshot)
             if (entry->Live()) entry->handler(args...);
     }
