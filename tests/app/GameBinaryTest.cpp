@@ -1,13 +1,11 @@
 // Runs the real game binary, as a player or CI would.
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Texture.h"
+#include "support/GameProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,22 +13,7 @@
 namespace quodra {
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
-
-RunResult RunGame(const std::string& args, const std::string& environment = "") {
-    const std::string command = environment + " '" QUODRA_GAME_BINARY "' " + args + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
+using testing::GameProcess;
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream file(path);
@@ -40,11 +23,15 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 TEST(GameBinaryTest, HeadlessRunExitsCleanlyWithNoErrorInItsLog) {
+    GameProcess game;
     testing::TempDir dir;
     const auto log = dir.Path() / "game.log";
-    const RunResult run = RunGame("--headless --frames 60 --fixed-dt 0.016 --data-dir '" + dir.Path().string() +
-                                  "' --log-file '" + log.string() + "'");
+    const GameProcess::Result run = game.Run("--headless --frames 60 --fixed-dt 0.016 --data-dir '" +
+                                             dir.Path().string() + "' --log-file '" + log.string() + "'");
     EXPECT_EQ(run.status, 0) << run.output;
+    // --data-dir holds both the preferences and the cache: nothing goes to the XDG folders.
+    EXPECT_FALSE(std::filesystem::exists(game.Home() / "xdg-data"));
+    EXPECT_FALSE(std::filesystem::exists(game.Home() / "xdg-cache"));
     const std::string text = ReadFile(log);
     EXPECT_NE(text.find("info: Quodra"), std::string::npos) << text;
     EXPECT_EQ(text.find("error:"), std::string::npos) << text;
@@ -52,10 +39,11 @@ TEST(GameBinaryTest, HeadlessRunExitsCleanlyWithNoErrorInItsLog) {
 }
 
 TEST(GameBinaryTest, ScreenshotFlagWritesTheLastFrameAsAPng) {
+    GameProcess game;
     testing::TempDir dir;
     const auto shot = dir.Path() / "shot.png";
-    const RunResult run = RunGame("--headless --frames 3 --window 320x200 --data-dir '" + dir.Path().string() +
-                                  "' --screenshot '" + shot.string() + "'");
+    const GameProcess::Result run = game.Run("--headless --frames 3 --window 320x200 --data-dir '" +
+                                             dir.Path().string() + "' --screenshot '" + shot.string() + "'");
     EXPECT_EQ(run.status, 0) << run.output;
     const std::string png = ReadFile(shot);
     ASSERT_GE(png.size(), 24u) << run.output;
@@ -79,16 +67,17 @@ TEST(GameBinaryTest, ScreenshotFlagWritesTheLastFrameAsAPng) {
 }
 
 TEST(GameBinaryTest, TwoRunsOnOneDataFolderCountOneLaunchDayAndInstallOnce) {
+    GameProcess game;
     testing::TempDir dir;
     const std::string args = "--headless --frames 10 --data-dir '" + dir.Path().string() + "'";
     const auto prefs = dir.Path() / "prefs.sqlite";
-    const RunResult first = RunGame(args);
+    const GameProcess::Result first = game.Run(args);
     ASSERT_EQ(first.status, 0) << first.output;
     const auto installDate = PreferenceStore::Open(prefs)->Get("app.install.date");
     const auto lastLaunch = PreferenceStore::Open(prefs)->Get("app.launch.last.date");
     ASSERT_TRUE(installDate && lastLaunch) << first.output;
 
-    const RunResult second = RunGame(args);
+    const GameProcess::Result second = game.Run(args);
     ASSERT_EQ(second.status, 0) << second.output;
     const std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(prefs);
     EXPECT_EQ(store->Get("app.launch.days"), PreferenceStore::Value(1));
@@ -99,9 +88,31 @@ TEST(GameBinaryTest, TwoRunsOnOneDataFolderCountOneLaunchDayAndInstallOnce) {
     EXPECT_NE(second.output.find("[KP] Installed version: " + version + "\n"), std::string::npos) << second.output;
 }
 
+// Without --data-dir the preferences go to the XDG data folder, or below HOME when it is
+// not set or not an absolute path.
+TEST(GameBinaryTest, WithoutADataDirThePreferencesGoToTheXdgDataFolder) {
+    struct Case {
+        const char* environment;
+        const char* prefs;  // below the child's HOME
+    };
+    for (const Case& c : {Case{"", "xdg-data/quodra/prefs.sqlite"},
+                          Case{"env -u XDG_DATA_HOME", ".local/share/quodra/prefs.sqlite"},
+                          Case{"env XDG_DATA_HOME=relative/data", ".local/share/quodra/prefs.sqlite"}}) {
+        SCOPED_TRACE(c.environment);
+        GameProcess game;
+        const GameProcess::Result run = game.Run("--headless --frames 2", c.environment);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::filesystem::path prefs = game.Home() / c.prefs;
+        ASSERT_TRUE(std::filesystem::exists(prefs)) << run.output;
+        EXPECT_TRUE(PreferenceStore::Open(prefs)->Get("app.install.date").has_value());
+        EXPECT_FALSE(std::filesystem::exists(game.Home() / "relative"));
+    }
+}
+
 TEST(GameBinaryTest, BadFlagsExitWithStatusTwoAndAClearMessage) {
+    GameProcess game;
     for (const char* args : {"--bogus", "--frames 0", "--window 12", "--fixed-dt"}) {
-        const RunResult run = RunGame(args);
+        const GameProcess::Result run = game.Run(args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_TRUE(run.output.starts_with("quodra: ")) << run.output;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
@@ -109,26 +120,31 @@ TEST(GameBinaryTest, BadFlagsExitWithStatusTwoAndAClearMessage) {
 }
 
 TEST(GameBinaryTest, VersionAndHelp) {
-    const RunResult version = RunGame("--version");
+    GameProcess game;
+    const GameProcess::Result version = game.Run("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.output.starts_with("quodra ")) << version.output;
-    const RunResult help = RunGame("--help");
+    const GameProcess::Result help = game.Run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
 }
 
 TEST(GameBinaryTest, WithoutADisplayItSaysSoInOneLineAndSuggestsHeadless) {
-    const RunResult run = RunGame("--frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    GameProcess game;
+    const GameProcess::Result run = game.Run("--frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
     EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
 }
 
 TEST(GameBinaryTest, OpensARealWindowUnderXvfb) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const bool installed = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+    ASSERT_TRUE(installed) << "xvfb-run is not installed: tools/install-deps installs it (Debian packages "
+                              "xvfb and xauth)";
+    GameProcess game;
     testing::TempDir dir;
-    const RunResult run = RunGame("--frames 30 --data-dir '" + dir.Path().string() + "'",
-                                  "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER xvfb-run -a");
+    const GameProcess::Result run = game.Run("--frames 30 --data-dir '" + dir.Path().string() + "'",
+                                             "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER xvfb-run -a");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("error:"), std::string::npos) << run.output;
 }

@@ -4,14 +4,12 @@
 #include "NginxHttpServer.h"
 #include "platform/assets/RemoteContentConfig.h"
 #include "platform/core/Color.h"
+#include "support/GameProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -28,12 +26,6 @@ std::string ReadFile(const fs::path& path) {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-int RunGame(const std::string& args) {
-    const std::string command = "'" QUODRA_GAME_BINARY "' " + args + " >/dev/null 2>&1";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
 // One world behind the "preload" label, published as a static host lays it out.
@@ -65,10 +57,17 @@ TEST(GameContentTest, TheGameDownloadsItsRemoteWorldsFromTheContentUrl) {
 
     const fs::path data = dir.Path() / "data";
     const fs::path log = dir.Path() / "game.log";
-    // Paced frames (no fixed step), so the download has real seconds to arrive.
-    ASSERT_EQ(RunGame("--headless --frames 240 --data-dir '" + data.string() + "' --log-file '" + log.string() +
-                      "' --content-url " + nginx.Url()),
-              0);
+    // Paced frames (no fixed step), as a player's. The run is stopped once the preload has
+    // ended (its files and catalogue are in the cache by then); the frame count, about
+    // five minutes, only ends a hung run.
+    testing::GameProcess game;
+    ASSERT_TRUE(game.Start("--headless --frames 18000 --data-dir '" + data.string() + "' --log-file '" + log.string() +
+                           "' --content-url " + nginx.Url()))
+        << game.Output();
+    const bool ended = game.WaitForOutput("[DP]\u00a0Preloading finished.");
+    const testing::GameProcess::Result run = game.Stop();
+    ASSERT_TRUE(ended) << run.output << "\nnginx says:\n" << nginx.ErrorLog();
+    EXPECT_EQ(run.status, 0) << run.output;
     const std::string text = ReadFile(log);
     EXPECT_NE(text.find("Fetching: " + nginx.Url() + "/"), std::string::npos) << text;
     EXPECT_NE(text.find("[DP]\u00a0Preloading finished."), std::string::npos) << text;
@@ -83,7 +82,10 @@ TEST(GameContentTest, TheGameDownloadsItsRemoteWorldsFromTheContentUrl) {
 
 TEST(GameContentTest, AContentUrlThatIsNotAWebAddressIsRefusedBeforeTheGameStarts) {
     testing::TempDir dir;
-    EXPECT_EQ(RunGame("--headless --frames 1 --data-dir '" + dir.Path().string() + "' --content-url file:///etc"), 2);
+    testing::GameProcess game;
+    const testing::GameProcess::Result run =
+        game.Run("--headless --frames 1 --data-dir '" + dir.Path().string() + "' --content-url file:///etc");
+    EXPECT_EQ(run.status, 2) << run.output;
 }
 
 }  // namespace

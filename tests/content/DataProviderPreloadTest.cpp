@@ -599,7 +599,6 @@ INSTANTIATE_TEST_SUITE_P(Tokens, DataProviderRequestHookTest, ::testing::Values(
 // ---------------------------------------------------------------- a real static server
 
 TEST(DataProviderPreloadTest, PreloadsTheRemoteWorldFromARealNginx) {
-    if (!NginxHttpServer::FindBinary()) GTEST_SKIP() << "nginx is not installed (looked on PATH and in /usr/sbin)";
     PublishedContent published;
     const fs::path site = published.content.Root() / "site";
     published.content.WriteRemoteTo(site / std::string(ContentSet::kProductionBucket) / "latest");

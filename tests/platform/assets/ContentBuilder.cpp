@@ -2,8 +2,7 @@
 
 #include "platform/assets/FileVerifier.h"
 #include "platform/render/Texture.h"
-
-#include <unistd.h>
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <iterator>
@@ -18,12 +17,11 @@ ContentBuilder::ContentBuilder(std::filesystem::path root, std::string collectio
 std::vector<std::uint8_t> ContentBuilder::PngBytes(int width, int height, Color fill, Color corner) {
     std::shared_ptr<Texture> texture = Texture::Create(width, height, fill);
     texture->SetPixel(0, 0, corner);
-    const std::filesystem::path scratch =
-        std::filesystem::temp_directory_path() / ("quodra-png-" + std::to_string(::getpid()) + ".png");
-    texture->SavePng(scratch);
-    std::vector<std::uint8_t> bytes = ReadBytes(scratch);
-    std::filesystem::remove(scratch);
-    return bytes;
+    // The encoder writes files only; a folder of its own keeps the scratch file apart.
+    const TempDir scratch;
+    const std::filesystem::path file = scratch.Path() / "picture.png";
+    texture->SavePng(file);
+    return ReadBytes(file);
 }
 
 void ContentBuilder::WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {

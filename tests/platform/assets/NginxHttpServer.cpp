@@ -39,7 +39,8 @@ std::optional<fs::path> NginxHttpServer::FindBinary() {
 NginxHttpServer::NginxHttpServer(const fs::path& root, const fs::path& workFolder) : m_workFolder(workFolder) {
     const std::optional<fs::path> binary = FindBinary();
     if (!binary) {
-        m_error = "nginx is not installed (tools/install-deps installs it, as the README says)";
+        m_error = "nginx is not installed (looked on PATH and in /usr/sbin): tools/install-deps installs it (Debian "
+                  "package nginx)";
         return;
     }
     fs::create_directories(m_workFolder);

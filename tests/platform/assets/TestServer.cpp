@@ -150,14 +150,15 @@ void TestServer::ClearFaults() {
     m_changed.notify_all();
 }
 
+// The bounds of these waits only stop a hung run; a busy machine stays far inside them.
 bool TestServer::WaitUntilIdle() {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_bodiesSending == 0; });
+    return m_changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_bodiesSending == 0; });
 }
 
 bool TestServer::WaitUntilSent(const std::string& path, std::uint64_t bytes) {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_stats[path].bodyBytes >= bytes; });
+    return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_stats[path].bodyBytes >= bytes; });
 }
 
 void TestServer::BodyEnded() {
