@@ -4,6 +4,7 @@
 //
 // Playing allocates nothing once the clip's samples at the voice's pitch exist: they are
 // made when the pitch is first set (see AudioClip::Samples) and kept by the clip.
+// Main thread only; the mix reads the voice's state under the engine's mutex.
 //
 // Nothing cuts the wave (see GainFade): a pause fades the voice out before it holds its
 // place, a resume fades it back in, a volume or group change slides. A stop, a new clip or
@@ -11,7 +12,6 @@
 // sound it was making fades out on its own over AudioEngine::FadeFrames (a third such jump
 // within one fade cuts the oldest fade short). A play from silence starts at full gain,
 // keeping the clip's attack.
-// Main thread only; the mix reads the voice's state under the engine's mutex.
 #pragma once
 
 #include "platform/audio/GainFade.h"

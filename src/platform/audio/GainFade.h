@@ -10,7 +10,6 @@ namespace quodra {
 class GainFade {
 public:
     float Gain() const { return m_gain; }  // linear, as applied to the last frame mixed
-    float Target() const { return m_target; }
     bool Settled() const { return m_framesLeft == 0; }
     int FramesLeft() const { return m_framesLeft; }
 
