@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioFixtures.h"
 #include "platform/audio/AudioVoice.h"
 #include "platform/audio/Mixer.h"
@@ -188,10 +189,14 @@ TEST_F(SoundManagerTest, StopLeavesAPausedSoundPausedAndResumeThenPlaysItOn) {
     manager->StopSound("fx_chip");
     EXPECT_TRUE(voice->IsPaused());
     runtime.Step(6);
-    EXPECT_EQ(voice->Time(), pausedAt);
+    // It plays on through its fade out, then holds there.
+    const double heldAt = voice->Time();
+    EXPECT_NEAR(heldAt - pausedAt, static_cast<double>(AudioEngine::FadeFrames) / AudioEngine::SampleRate, 1e-9);
+    runtime.Step(6);
+    EXPECT_EQ(voice->Time(), heldAt);
     manager->ResumeSound("fx_chip");
     EXPECT_TRUE(voice->IsPlaying());
-    EXPECT_EQ(voice->Time(), pausedAt);
+    EXPECT_EQ(voice->Time(), heldAt);
     // Resumed once: it has left the list.
     manager->PauseSound("fx_chip");
     manager->ResumeSound("fx_chip");

@@ -6,7 +6,8 @@
 // Mixing: the voices are mixed by AudioEngine through SDL_mixer's music hook
 // (Mix_HookMusic), not on SDL_mixer's channels, so that each voice is scaled by one gain
 // computed afresh every block (its volume times its group faders) and a group change is
-// exact and heard in the next block. SDL_mixer decodes the clips.
+// exact, starting in the next block and faded in over a few milliseconds. SDL_mixer
+// decodes the clips.
 //
 // The "dummy" driver (headless runs, or the silent fallback) plays nothing, and the
 // frames drive the mix instead (see AudioEngine).

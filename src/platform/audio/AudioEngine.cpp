@@ -1,6 +1,7 @@
 #include "platform/audio/AudioEngine.h"
 
 #include "platform/audio/AudioVoice.h"
+#include "platform/audio/GainFade.h"
 #include "platform/audio/MixerGroup.h"
 #include "platform/core/Runtime.h"
 
@@ -11,6 +12,56 @@ namespace quodra {
 namespace {
 
 constexpr int kScratchFrames = 1024;
+constexpr std::size_t kChannels = AudioEngine::Channels;
+
+enum class MixEnd { Frames, Silent, ClipEnded };
+
+// Adds frames of the interleaved stereo buffer from position on into out, scaled by the
+// fade's gain frame by frame, and moves position on. Stops early at the end of a clip that
+// does not loop and, with untilSilent, once the fade has settled at 0.
+MixEnd MixRun(const std::vector<float>& buffer, std::size_t& position, bool loop, GainFade& fade, bool untilSilent,
+              float* out, int frames) {
+    const std::size_t length = buffer.size() / kChannels;
+    if (length == 0) return MixEnd::ClipEnded;
+    const float* samples = buffer.data();
+    std::size_t at = std::min(position, length);
+    std::size_t done = 0;
+    const auto total = static_cast<std::size_t>(frames);
+    MixEnd end = MixEnd::Frames;
+    while (done < total) {
+        if (at >= length) {
+            if (!loop) {
+                end = MixEnd::ClipEnded;
+                break;
+            }
+            at = 0;
+        }
+        if (fade.Settled() && untilSilent && fade.Gain() == 0.0f) {
+            end = MixEnd::Silent;
+            break;
+        }
+        std::size_t run = std::min(length - at, total - done);
+        const float* from = samples + at * kChannels;
+        float* to = out + done * kChannels;
+        if (!fade.Settled()) {
+            run = std::min(run, static_cast<std::size_t>(fade.FramesLeft()));
+            for (std::size_t i = 0; i < run * kChannels; i += kChannels) {
+                const float gain = fade.Next();
+                to[i] += from[i] * gain;
+                to[i + 1] += from[i + 1] * gain;
+            }
+        } else if (const float gain = fade.Gain(); gain != 0.0f) {
+            for (std::size_t i = 0; i < run * kChannels; ++i) to[i] += from[i] * gain;
+        }
+        at += run;
+        done += run;
+    }
+    // A clip that ends exactly with the block is over now, not a block later; so is a fade.
+    if (end == MixEnd::Frames && at >= length && !loop) end = MixEnd::ClipEnded;
+    if (end == MixEnd::Frames && untilSilent && fade.Settled() && fade.Gain() == 0.0f) end = MixEnd::Silent;
+    position = at >= length ? 0 : at;
+    return end;
+}
 
 // Keeps the mixer in step with a runtime's frames when no device pulls the samples.
 class FrameDriver {
@@ -81,48 +132,45 @@ void AudioEngine::Advance(double seconds) {
 void AudioEngine::Render(float* out, int frames) {
     if (frames <= 0) return;
     std::lock_guard lock(m_mutex);
-    for (AudioVoice* voice : m_voices)
-        if (voice->m_state.load(std::memory_order_relaxed) == AudioVoice::State::Playing)
-            MixVoice(*voice, out, frames);
+    for (AudioVoice* voice : m_voices) {
+        if (voice->m_tail.fading) MixTail(*voice, out, frames);
+        const AudioVoice::State state = voice->m_state.load(std::memory_order_relaxed);
+        // A paused voice is heard until its fade out ends.
+        if (state == AudioVoice::State::Playing ||
+            (state == AudioVoice::State::Paused && voice->m_fade.Gain() > 0.0f))
+            MixVoice(*voice, state == AudioVoice::State::Playing, out, frames);
+    }
     m_renderedFrames += static_cast<std::uint64_t>(frames);
 }
 
-void AudioEngine::MixVoice(AudioVoice& voice, float* out, int frames) {
+void AudioEngine::MixVoice(AudioVoice& voice, bool playing, float* out, int frames) {
     const std::vector<float>* buffer = voice.m_buffer.get();
-    const std::size_t length = buffer ? buffer->size() / Channels : 0;
-    if (length == 0) {
+    float target = 0.0f;
+    if (playing) {
+        target = voice.m_volume;
+        if (voice.m_output) target *= voice.m_output->GainLocked();
+    }
+    if (voice.m_snap) {
+        voice.m_fade.Snap(target);
+        voice.m_snap = false;
+    } else {
+        voice.m_fade.To(target);
+    }
+    // Paused: mixed until silent, then the place is held.
+    const MixEnd end = buffer ? MixRun(*buffer, voice.m_position, voice.m_loop, voice.m_fade, !playing, out, frames)
+                              : MixEnd::ClipEnded;
+    if (end == MixEnd::ClipEnded) {
         voice.m_position = 0;
+        voice.m_fade.Snap(0.0f);
         voice.SetState(AudioVoice::State::Idle);
-        return;
     }
-    float gain = voice.m_volume;
-    if (voice.m_output) gain *= voice.m_output->GainLocked();
-    const float* samples = buffer->data();
-    std::size_t position = std::min(voice.m_position, length);
-    int done = 0;
-    while (done < frames) {
-        if (position >= length) {
-            if (!voice.m_loop) {
-                voice.m_position = 0;
-                voice.SetState(AudioVoice::State::Idle);
-                return;
-            }
-            position = 0;
-        }
-        const std::size_t run = std::min(length - position, static_cast<std::size_t>(frames - done));
-        const float* from = samples + position * Channels;
-        float* to = out + static_cast<std::size_t>(done) * Channels;
-        for (std::size_t i = 0; i < run * Channels; ++i) to[i] += from[i] * gain;
-        position += run;
-        done += static_cast<int>(run);
-    }
-    // A clip that ends exactly with the block is over now, not a block later.
-    if (position >= length && !voice.m_loop) {
-        voice.m_position = 0;
-        voice.SetState(AudioVoice::State::Idle);
-        return;
-    }
-    voice.m_position = position >= length ? 0 : position;
+}
+
+void AudioEngine::MixTail(AudioVoice& voice, float* out, int frames) {
+    AudioVoice::Tail& tail = voice.m_tail;
+    if (!tail.buffer ||
+        MixRun(*tail.buffer, tail.position, tail.loop, tail.fade, /*untilSilent=*/true, out, frames) != MixEnd::Frames)
+        tail.fading = false;
 }
 
 }  // namespace quodra

@@ -1,7 +1,9 @@
 // The mixing core behind every voice, one per process: it keeps the voices and mixes the
 // playing ones into interleaved stereo floats at 48 kHz. A voice's gain is its volume
 // times the linear gain of its output group and of each parent group, read afresh for
-// every block, so a volume or group change is heard in the next block (no ramp).
+// every block; a volume or group change starts in the next block and the gain slides
+// there over FadeFrames (see GainFade), and stopping, pausing and resuming fade the same
+// way, so that no change cuts the wave with a click.
 //
 // Who drives it: an open real-time device calls Render from its audio thread (see
 // AudioDevice). With no device, or with SDL's silent "dummy" output (headless runs), the
@@ -27,6 +29,9 @@ class AudioEngine {
 public:
     static constexpr int SampleRate = 48000;  // frames per second
     static constexpr int Channels = 2;        // interleaved left, right
+    // Length of every fade: long enough that no change clicks, short enough to feel immediate.
+    static constexpr int FadeMilliseconds = 8;
+    static constexpr int FadeFrames = SampleRate * FadeMilliseconds / 1000;  // 384 frames
 
     static AudioEngine& Get();
 
@@ -54,7 +59,8 @@ private:
     AudioEngine();
     void Register(AudioVoice& voice);
     void Unregister(AudioVoice& voice);
-    void MixVoice(AudioVoice& voice, float* out, int frames);
+    void MixVoice(AudioVoice& voice, bool playing, float* out, int frames);
+    void MixTail(AudioVoice& voice, float* out, int frames);
 
     mutable std::mutex m_mutex;
     std::vector<AudioVoice*> m_voices;

@@ -30,8 +30,10 @@ void AudioVoice::OnDestroy() { AudioEngine::Get().Unregister(*this); }
 
 void AudioVoice::SetClip(std::shared_ptr<AudioClip> clip) {
     std::shared_ptr<const std::vector<float>> buffer = clip ? clip->Samples(m_pitch) : nullptr;
+    std::shared_ptr<const std::vector<float>> released;
     {
         std::lock_guard lock(AudioEngine::Get().Mutex());
+        FadeOutLocked(released);
         SetState(State::Idle);
         m_position = 0;
         std::swap(m_clip, clip);
@@ -83,15 +85,34 @@ void AudioVoice::Play() {
         Log::Warning("[Audio] The voice on " + Name() + " is not active and enabled; it cannot play");
         return;
     }
+    std::shared_ptr<const std::vector<float>> released;
     std::lock_guard lock(AudioEngine::Get().Mutex());
+    FadeOutLocked(released);
     m_position = 0;
+    m_snap = true;
     SetState(m_buffer && !m_buffer->empty() ? State::Playing : State::Idle);
 }
 
 void AudioVoice::Stop() {
+    std::shared_ptr<const std::vector<float>> released;
     std::lock_guard lock(AudioEngine::Get().Mutex());
+    FadeOutLocked(released);
     m_position = 0;
     SetState(State::Idle);
+}
+
+void AudioVoice::FadeOutLocked(std::shared_ptr<const std::vector<float>>& released) {
+    // Silent already (never mixed since the play, faded out, muted): nothing to fade.
+    if (m_fade.Gain() > 0.0f && m_buffer) {
+        released = std::move(m_tail.buffer);
+        m_tail.buffer = m_buffer;
+        m_tail.position = m_position;
+        m_tail.loop = m_loop;
+        m_tail.fading = true;
+        m_tail.fade = m_fade;
+        m_tail.fade.To(0.0f);
+    }
+    m_fade.Snap(0.0f);
 }
 
 void AudioVoice::Pause() {

@@ -5,8 +5,16 @@
 // Playing allocates nothing once the clip's samples at the voice's pitch exist: they are
 // made when the pitch is first set (see AudioClip::Samples) and kept by the clip.
 // Main thread only; the mix reads the voice's state under the engine's mutex.
+//
+// Nothing cuts the wave (see GainFade): a pause fades the voice out before it holds its
+// place, a resume fades it back in, a volume or group change slides. A stop, a new clip or
+// a play from the start takes effect at once for everything the voice reports, and the
+// sound it was making fades out on its own over AudioEngine::FadeFrames (a third such jump
+// within one fade cuts the oldest fade short). A play from silence starts at full gain,
+// keeping the clip's attack.
 #pragma once
 
+#include "platform/audio/GainFade.h"
 #include "platform/core/Component.h"
 
 #include <atomic>
@@ -29,7 +37,8 @@ public:
     void SetClip(std::shared_ptr<AudioClip> clip);
     const std::shared_ptr<AudioClip>& Clip() const { return m_clip; }
 
-    // Linear, 0-1 (clamped: a voice never amplifies; a group above 0 dB does). Heard at once.
+    // Linear, 0-1 (clamped: a voice never amplifies; a group above 0 dB does). A playing
+    // voice slides to it over AudioEngine::FadeFrames.
     void SetVolume(float volume);
     float Volume() const { return m_volume; }
 
@@ -55,9 +64,10 @@ public:
     void Play();
     // Idle, back at the start.
     void Stop();
-    // A playing voice keeps its place and goes silent; others are left as they are.
+    // A playing voice fades out, then keeps its place where the fade ended (Time() moves
+    // on by up to AudioEngine::FadeFrames); others are left as they are.
     void Pause();
-    // A paused voice plays on from where it was paused; others are left as they are.
+    // A paused voice fades back in from the place it keeps; others are left as they are.
     void Resume();
 
     bool IsPlaying() const { return m_state.load(std::memory_order_acquire) == State::Playing; }
@@ -66,7 +76,8 @@ public:
     // Seconds into the clip (as recorded, whatever the pitch).
     double Time() const;
 
-    // Volume times the gains of the output group and its parents, as the mix applies it now.
+    // Volume times the gains of the output group and its parents: the gain the mix applies
+    // to a playing voice, once it has faded there.
     float EffectiveGain() const;
 
 protected:
@@ -79,7 +90,19 @@ private:
     friend class AudioEngine;
     enum class State : std::uint8_t { Idle, Playing, Paused };
 
+    // What a voice was playing when it jumped away from it while heard, fading out.
+    struct Tail {
+        std::shared_ptr<const std::vector<float>> buffer;  // kept after the fade: the mix never frees
+        std::size_t position = 0;
+        bool loop = false;
+        bool fading = false;
+        GainFade fade;
+    };
+
     void SetState(State state) { m_state.store(state, std::memory_order_release); }
+    // Hands the sound heard now over to the tail; the tail's earlier buffer goes to released,
+    // to be let go after the lock. Callers hold the engine's mutex.
+    void FadeOutLocked(std::shared_ptr<const std::vector<float>>& released);
 
     std::shared_ptr<AudioClip> m_clip;
     std::shared_ptr<const std::vector<float>> m_buffer;  // the clip at m_pitch, interleaved stereo
@@ -89,6 +112,10 @@ private:
     bool m_loop = false;
     std::size_t m_position = 0;  // next frame of m_buffer to mix
     std::atomic<State> m_state{State::Idle};
+    // Mix state, guarded by the engine's mutex.
+    GainFade m_fade;      // towards the effective gain while playing, towards 0 otherwise
+    bool m_snap = false;  // a play from silence: the next mix starts at the gain, without a fade
+    Tail m_tail;
 };
 
 }  // namespace quodra

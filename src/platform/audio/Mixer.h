@@ -41,7 +41,7 @@ public:
     // share ownership of this mixer.
     std::vector<std::shared_ptr<MixerGroup>> FindMatchingGroups(std::string_view subPath);
 
-    // Exposed parameters, decibels. Setting one applies to playing voices at once; the
+    // Exposed parameters, decibels. Setting one applies to playing voices at once (faded); the
     // value is kept as given and the gain it makes stops at the fader's range. False
     // (and nothing changes) when no parameter has that name; setting a value that is not
     // a number also logs a warning.

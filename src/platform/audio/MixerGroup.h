@@ -31,7 +31,8 @@ public:
     // Name of the exposed parameter driving this group's volume; empty when there is none.
     const std::string& ExposedVolume() const { return m_exposedVolume; }
 
-    // Linear gain of this group times its parents', as the mix applies it now.
+    // Linear gain of this group times its parents'; the voices sent to it slide there over
+    // AudioEngine::FadeFrames after a change.
     float Gain() const;
 
 private:

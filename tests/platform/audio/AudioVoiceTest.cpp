@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ namespace {
 
 constexpr const char* kMixer = R"({"master": {"name": "Master", "volume": -6, "groups": [
     {"name": "Effects", "exposedVolume": "VolumeEffects"}]}})";
+
+constexpr int kFade = AudioEngine::FadeFrames;
 
 double Db(double decibels) { return std::pow(10.0, decibels / 20.0); }
 
@@ -84,19 +87,99 @@ TEST_F(AudioVoiceTest, EachSampleIsScaledByTheVolumeAndTheGainsOfTheGroupAndItsP
             ASSERT_NEAR(out[i], 0.5 * c.gain, 1e-6) << c.volume << " " << c.effectsDb;
             ASSERT_NEAR(out[i + 1], -0.25 * c.gain, 1e-6) << c.volume << " " << c.effectsDb;
         }
+        voice->Stop();
+        Mix(kFade);  // faded out before the next case plays
     }
 }
 
-TEST_F(AudioVoiceTest, AGroupChangeIsHeardInTheNextBlockOfAPlayingVoice) {
-    voice->SetClip(Level(4096));
+// From the next block on, the gain slides to the new one in equal steps over one fade.
+TEST_F(AudioVoiceTest, AVolumeOrGroupChangeOfAPlayingVoiceSlidesThereOverOneFade) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<void()> undo;
+        double ratio;
+    };
+    const Case cases[] = {
+        {"group down 40 dB", [this] { mixer->SetFloat("VolumeEffects", -40.0f); },
+         [this] { mixer->ClearFloat("VolumeEffects"); }, 0.01},
+        {"group muted", [this] { mixer->SetFloat("VolumeEffects", -80.0f); },
+         [this] { mixer->ClearFloat("VolumeEffects"); }, 0.0},
+        {"voice volume", [this] { voice->SetVolume(0.25f); }, [this] { voice->SetVolume(1.0f); }, 0.25},
+    };
+    voice->SetClip(Level(48000));
     voice->SetOutput(effects);
     voice->Play();
-    const float before = Mix(128)[0];
-    mixer->SetFloat("VolumeEffects", -40.0f);
-    const float after = Mix(128)[0];
-    EXPECT_NEAR(after / before, 0.01, 1e-6);
-    mixer->ClearFloat("VolumeEffects");
-    EXPECT_FLOAT_EQ(Mix(128)[0], before);
+    const double full = Mix(64)[0];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool back : {false, true}) {
+            const double from = back ? full * c.ratio : full;
+            const double to = back ? full : full * c.ratio;
+            (back ? c.undo : c.change)();
+            const std::vector<float> out = Mix(kFade + 64);
+            for (int k = 0; k < kFade; ++k) {
+                ASSERT_NEAR(out[2 * k], from + (to - from) * (k + 1) / kFade, 1e-6) << k;
+                ASSERT_NEAR(out[2 * k + 1], -0.5 * out[2 * k], 1e-6) << k;
+            }
+            for (int k = kFade - 1; k < kFade + 64; ++k) ASSERT_FLOAT_EQ(out[2 * k], static_cast<float>(to)) << k;
+        }
+    }
+}
+
+// A case per way: each leaves the sound of a constant clip falling in a straight line to
+// exact silence within one fade.
+TEST_F(AudioVoiceTest, EveryWayOfSilencingAVoiceFadesItsSoundOutOverOneFade) {
+    struct Case {
+        const char* name;
+        std::function<void()> silence;
+    };
+    const Case cases[] = {
+        {"stop", [this] { voice->Stop(); }},
+        {"pause", [this] { voice->Pause(); }},
+        {"group muted", [this] { mixer->SetFloat("VolumeEffects", -80.0f); }},
+        {"volume 0", [this] { voice->SetVolume(0.0f); }},
+        {"new clip", [this] { voice->SetClip(Level(4096)); }},
+        {"disabled", [this] { voice->SetEnabled(false); }},
+    };
+    voice->SetOutput(effects);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        voice->SetEnabled(true);
+        voice->SetVolume(1.0f);
+        mixer->ClearFloat("VolumeEffects");
+        voice->SetClip(Level(4096));
+        voice->Play();
+        const double full = Mix(64)[0];
+        ASSERT_GT(full, 0.0);
+        c.silence();
+        const std::vector<float> out = Mix(kFade + 64);
+        for (int k = 0; k < kFade; ++k) ASSERT_NEAR(out[2 * k], full * (kFade - 1 - k) / kFade, 1e-6) << k;
+        for (std::size_t i = 2 * (kFade - 1); i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << i / 2;
+    }
+}
+
+// The voice is free at once: the new sound starts from the clip's first frame while the
+// one it was making fades out beneath it.
+TEST_F(AudioVoiceTest, APlayWhileTheVoiceIsHeardStartsTheNewSoundAtOnceOverTheFadeOfTheOld) {
+    struct Case {
+        const char* name;
+        bool stopFirst;
+    };
+    for (const Case c : {Case{"after a stop", true}, Case{"while playing", false}}) {
+        SCOPED_TRACE(c.name);
+        voice->SetClip(Ramp(1000));
+        voice->Play();
+        Mix(300);
+        if (c.stopFirst) voice->Stop();
+        voice->Play();
+        EXPECT_TRUE(voice->IsPlaying());
+        EXPECT_EQ(voice->Time(), 0.0);
+        const std::vector<float> out = Mix(kFade + 1);
+        for (int k = 0; k < kFade; ++k)
+            ASSERT_NEAR(out[2 * k], k / 1000.0 + (300.0 + k) / 1000.0 * (kFade - 1 - k) / kFade, 1e-5) << k;
+        EXPECT_FLOAT_EQ(out[2 * kFade], kFade / 1000.0f);
+    }
 }
 
 TEST_F(AudioVoiceTest, VoicesAddUp) {
@@ -109,7 +192,7 @@ TEST_F(AudioVoiceTest, VoicesAddUp) {
     EXPECT_FLOAT_EQ(Mix(16)[0], 0.75f);
 }
 
-TEST_F(AudioVoiceTest, APausedVoiceIsSilentNotPlayingAndResumesWhereItWas) {
+TEST_F(AudioVoiceTest, APausedVoiceFadesOutHoldsItsPlaceSilentAndFadesBackInFromThere) {
     voice->SetClip(Ramp(1000));
     voice->Play();
     Mix(100);
@@ -117,11 +200,19 @@ TEST_F(AudioVoiceTest, APausedVoiceIsSilentNotPlayingAndResumesWhereItWas) {
     EXPECT_FALSE(voice->IsPlaying());
     EXPECT_TRUE(voice->IsPaused());
     EXPECT_NEAR(voice->Time(), 100.0 / 48000.0, 1e-12);
-    const std::vector<float> paused = Mix(50);
-    EXPECT_EQ(paused, std::vector<float>(100, 0.0f));
+    const std::vector<float> fading = Mix(kFade + 50);
+    for (int k = 0; k < kFade; ++k)
+        ASSERT_NEAR(fading[2 * k], (100.0 + k) / 1000.0 * (kFade - 1 - k) / kFade, 1e-5) << k;
+    for (std::size_t i = 2 * (kFade - 1); i < fading.size(); ++i) ASSERT_EQ(fading[i], 0.0f) << i / 2;
+    const int held = 100 + kFade;  // where the fade ended
+    EXPECT_NEAR(voice->Time(), held / 48000.0, 1e-12);
+    EXPECT_EQ(Mix(50), std::vector<float>(100, 0.0f));
+    EXPECT_NEAR(voice->Time(), held / 48000.0, 1e-12);
     voice->Resume();
     EXPECT_TRUE(voice->IsPlaying());
-    EXPECT_FLOAT_EQ(Mix(1)[0], 0.1f);  // frame 100
+    const std::vector<float> back = Mix(kFade + 1);
+    for (int k = 0; k < kFade; ++k) ASSERT_NEAR(back[2 * k], (held + k) / 1000.0 * (k + 1) / kFade, 1e-5) << k;
+    EXPECT_FLOAT_EQ(back[2 * kFade], (held + kFade) / 1000.0f);
 }
 
 TEST_F(AudioVoiceTest, StopGoesBackToTheStartAndPlayRestartsFromThere) {
@@ -129,7 +220,9 @@ TEST_F(AudioVoiceTest, StopGoesBackToTheStartAndPlayRestartsFromThere) {
     voice->Play();
     Mix(300);
     voice->Play();
-    EXPECT_FLOAT_EQ(Mix(1)[0], 0.0f);
+    EXPECT_EQ(voice->Time(), 0.0);
+    // Once the sound it was making has faded out, only the new one from frame 0 on.
+    EXPECT_FLOAT_EQ(Mix(kFade + 1)[2 * kFade], kFade / 1000.0f);
     Mix(100);
     voice->Stop();
     EXPECT_FALSE(voice->IsPlaying());
