@@ -6,6 +6,7 @@
 #include "ContentBaker.h"
 #include "ContentLoadRig.h"
 #include "WorldSource.h"
+#include "content/ContentIds.h"
 #include "content/Level.h"
 #include "content/LevelContent.h"
 #include "content/PuzzleBoard.h"
@@ -63,7 +64,7 @@ TEST_F(FixtureBakeTest, TheGameLoadsTheBakedWorldWithWaypointsInWorldUnits) {
     ContentLoadRig rig(m_settings.embedded, m_settings.remote);
     ASSERT_EQ(rig.OpenError(), "");
 
-    const auto worlds = rig.Load<WorldCollection>(std::string(ContentBaker::kEmbeddedWorlds));
+    const auto worlds = rig.Load<WorldCollection>(std::string(ContentIds::kEmbeddedWorlds));
     ASSERT_TRUE(worlds.object) << worlds.error;
     ASSERT_EQ(worlds.object->Worlds().size(), 1u);
     const World& world = *worlds.object->Worlds()[0];
@@ -174,8 +175,8 @@ TEST(BuiltContentTest, EveryWorldAndLevelOfTheBuildLoadsThroughTheGamesLoader) {
 
     std::map<std::string, std::set<std::string>> baked;  // collection -> world ids
     int levels = 0;
-    for (const auto& [collection, guid] : {std::pair{"embedded", ContentBaker::kEmbeddedWorlds},
-                                           std::pair{"remote", ContentBaker::kRemoteWorlds}}) {
+    for (const auto& [collection, guid] : {std::pair{"embedded", ContentIds::kEmbeddedWorlds},
+                                           std::pair{"remote", ContentIds::kRemoteWorlds}}) {
         SCOPED_TRACE(collection);
         const auto worlds = rig.Load<WorldCollection>(std::string(guid));
         ASSERT_TRUE(worlds.object) << worlds.error;

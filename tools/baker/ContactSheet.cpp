@@ -3,6 +3,8 @@
 // its dotted outline with the waypoints as numbered dots, and its line images, each hop
 // in its own colour, all read back through the catalogues as the game would find them.
 //   quodra_contact_sheet --embedded <dir> --remote <dir> --out <file.png> [--world <id>]
+#include "content/ContentIds.h"
+
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -24,8 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-constexpr const char* kEmbeddedWorlds = "0c8f5d2a-6b1e-4f37-9a4c-2e7d1b9f3a60";
-constexpr const char* kRemoteWorlds = "5e2b7c91-0d4f-4a68-b3e5-8f1c6a2d9e47";
 constexpr int kCell = 240;       // pixels per picture
 constexpr int kGap = 12;
 constexpr int kLabel = 26;       // the line of text above a level
@@ -176,8 +177,8 @@ int main(int argc, char** argv) {
         catalogues.Read(options["--embedded"]);
         catalogues.Read(options["--remote"]);
         std::vector<LevelSheet> levels;
-        for (const char* collection : {kEmbeddedWorlds, kRemoteWorlds}) {
-            const Json worlds = catalogues.Document(collection);
+        for (const std::string_view collection : {quodra::ContentIds::kEmbeddedWorlds, quodra::ContentIds::kRemoteWorlds}) {
+            const Json worlds = catalogues.Document(std::string(collection));
             for (const Json& world : worlds.at("worlds")) {
                 if (options.contains("--world") && world.at("id") != options["--world"]) continue;
                 const Json content = catalogues.Document(world.at("content").get<std::string>());

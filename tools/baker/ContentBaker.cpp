@@ -8,6 +8,7 @@
 #include "Sha256.h"
 #include "SvgRenderer.h"
 #include "WorldSource.h"
+#include "content/ContentIds.h"
 
 #include <algorithm>
 #include <atomic>
@@ -267,7 +268,7 @@ ContentBakeReport ContentBaker::Run() {
             const std::string assetName = AnimationAssetName(use.collection, use.name);
             const fs::path folder = animationsFolder / use.name;
             const std::vector<std::string> labels =
-                use.collection == "remote" ? std::vector<std::string>{std::string(kPreloadLabel)} : std::vector<std::string>{};
+                use.collection == "remote" ? std::vector<std::string>{std::string(ContentIds::kPreloadLabel)} : std::vector<std::string>{};
             const fs::path collectionFolder = use.collection == "remote" ? m_settings.remote : m_settings.embedded;
             std::vector<Unit> one;
             one.push_back({"animation:" + use.collection + ":" + use.name,
@@ -303,7 +304,7 @@ ContentBakeReport ContentBaker::Run() {
     CollectionWriter embedded(m_settings.embedded, "embedded");
     CollectionWriter remote(m_settings.remote, "remote");
     const auto labelsOf = [](const std::string& collection) {
-        return collection == "remote" ? std::vector<std::string>{std::string(kPreloadLabel)} : std::vector<std::string>{};
+        return collection == "remote" ? std::vector<std::string>{std::string(ContentIds::kPreloadLabel)} : std::vector<std::string>{};
     };
     try {
         const auto addUnitAssets = [&](const std::string& unitId, const std::string& collection) {
@@ -381,9 +382,9 @@ ContentBakeReport ContentBaker::Run() {
             collectionWorlds[world.collection].push_back(std::move(entry));
             ++report.worlds;
         }
-        addData("embedded", Data(std::string(kEmbeddedWorlds), "WorldCollection", "worlds", "worlds.json",
+        addData("embedded", Data(std::string(ContentIds::kEmbeddedWorlds), "WorldCollection", "worlds", "worlds.json",
                                  {{"worlds", collectionWorlds["embedded"]}}));
-        addData("remote", Data(std::string(kRemoteWorlds), "WorldCollection", "worlds", "worlds.json",
+        addData("remote", Data(std::string(ContentIds::kRemoteWorlds), "WorldCollection", "worlds", "worlds.json",
                                {{"worlds", collectionWorlds["remote"]}}));
         addData("embedded", Data(NameGuid("board"), "PuzzleBoard", "board", "board.json", BoardLayout::Document()));
 

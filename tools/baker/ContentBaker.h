@@ -14,7 +14,8 @@
 //   {"seasons": [{"id", "start": [day, month], "end": [day, month],   (the everyday theme may lack them)
 //                 "background": <picture>, "logo": <picture>, "scenery": <picture>,  (optional)
 //                 "mascot": "<Skeleton GUID>"}]}                    (absent without the animation baker)
-// with entry 0 the everyday theme. Every remote asset carries the "preload" label.
+// with entry 0 the everyday theme. Every remote asset carries the preload label, and the
+// two WorldCollections have fixed GUIDs (content/ContentIds.h, shared with the game).
 #pragma once
 
 #include "CollectionWriter.h"
@@ -57,9 +58,6 @@ class ContentBaker {
 public:
     // Part of every stamp key: a change to what the baker makes needs a new version.
     static constexpr std::string_view kVersion = "quodra-bake 1";
-    static constexpr std::string_view kEmbeddedWorlds = "0c8f5d2a-6b1e-4f37-9a4c-2e7d1b9f3a60";
-    static constexpr std::string_view kRemoteWorlds = "5e2b7c91-0d4f-4a68-b3e5-8f1c6a2d9e47";
-    static constexpr std::string_view kPreloadLabel = "preload";
     static constexpr double kPixelsPerUnit = 100.0;  // the level pictures, icons, chip and backdrops
     static constexpr double kLinePixelsPerUnit = 50.0;
 
