@@ -1,7 +1,6 @@
 #include "AudioBaker.h"
 
 #include "BakeError.h"
-#include "Sha256.h"
 #include "audio/AudioFormat.h"
 #include "audio/AudioStamp.h"
 #include "audio/FluidRenderer.h"
@@ -11,6 +10,7 @@
 #include "audio/ScoreRenderer.h"
 #include "audio/SoundFigures.h"
 #include "audio/SoundManifest.h"
+#include "platform/assets/Sha256.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "BakeCache.h"
 
 #include "BakeError.h"
-#include "Sha256.h"
+#include "platform/assets/Sha256.h"
 
 #include <fstream>
 #include <iterator>

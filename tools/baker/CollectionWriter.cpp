@@ -1,7 +1,7 @@
 #include "CollectionWriter.h"
 
 #include "BakeError.h"
-#include "Sha256.h"
+#include "platform/assets/Sha256.h"
 
 #include <nlohmann/json.hpp>
 

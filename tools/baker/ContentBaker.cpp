@@ -1,14 +1,15 @@
 #include "ContentBaker.h"
 
+#include "AnimationBaker.h"
 #include "BakeCache.h"
 #include "BakeError.h"
 #include "BoardLayout.h"
 #include "LevelPicture.h"
 #include "SeasonSource.h"
-#include "Sha256.h"
 #include "SvgRenderer.h"
 #include "WorldSource.h"
 #include "content/ContentIds.h"
+#include "platform/assets/Sha256.h"
 
 #include <algorithm>
 #include <atomic>
@@ -179,17 +180,11 @@ ContentBakeReport ContentBaker::Run() {
     for (std::size_t i = 0; i < seasons.size(); ++i)
         uses.push_back({"embedded", seasons[i].mascot, seasonsFile, "[" + std::to_string(i) + "].mascot"});
     const fs::path animationsFolder = m_settings.content / "animations";
-    std::set<std::string> missing;
-    for (const AnimationUse& use : uses) {
-        if (!fs::is_directory(animationsFolder / use.name)) {
+    for (const AnimationUse& use : uses)
+        if (!fs::is_directory(animationsFolder / use.name))
             report.errors.push_back(BakeError(use.file, use.element, "there is no animation \"" + use.name + "\" (" +
                                                                            (animationsFolder / use.name).string() + ")")
                                         .what());
-        } else if (!m_settings.bakeAnimation && missing.insert(use.name).second) {
-            report.notes.push_back("animation \"" + use.name +
-                                   "\" left out: this baker is built without the animation baker");
-        }
-    }
 
     // ---- world ids are the keys of the players' progress: unique across both collections
     std::map<std::string, fs::path> worldIds;
@@ -261,7 +256,7 @@ ContentBakeReport ContentBaker::Run() {
 
     // Animations run one at a time: their baker's own code decides what it shares.
     std::map<std::pair<std::string, std::string>, std::string> animationGuids;
-    if (m_settings.bakeAnimation) {
+    {
         for (const AnimationUse& use : uses) {
             const auto id = std::make_pair(use.collection, use.name);
             if (animationGuids.contains(id) || unitAt.contains("animation:" + use.collection + ":" + use.name)) continue;
@@ -286,7 +281,7 @@ ContentBakeReport ContentBaker::Run() {
                            },
                            [=, this] {
                                CollectionWriter scratch(collectionFolder, use.collection);
-                               const std::string guid = m_settings.bakeAnimation(folder, assetName, labels, scratch);
+                               const std::string guid = BakeAnimation(folder, assetName, labels, scratch);
                                return BakedUnit{scratch.TakeAssets(), {{"guid", guid}}};
                            }});
             RunUnits(one, cache, 1);

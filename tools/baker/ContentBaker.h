@@ -13,7 +13,7 @@
 // embedded collection also: "board" (the PuzzleBoard) and "seasons", the SeasonList:
 //   {"seasons": [{"id", "start": [day, month], "end": [day, month],   (the everyday theme may lack them)
 //                 "background": <picture>, "logo": <picture>, "scenery": <picture>,  (optional)
-//                 "mascot": "<Skeleton GUID>"}]}                    (absent without the animation baker)
+//                 "mascot": "<Skeleton GUID>"}]}
 // with entry 0 the everyday theme. Every remote asset carries the preload label, and the
 // two WorldCollections have fixed GUIDs (content/ContentIds.h, shared with the game).
 #pragma once
@@ -22,16 +22,11 @@
 #include "PictureBaker.h"
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quodra::bake {
-
-// Bakes one animation folder into the collection and returns its GUID (BakeAnimation).
-using AnimationBake = std::function<std::string(const std::filesystem::path& source, const std::string& assetName,
-                                                const std::vector<std::string>& labels, CollectionWriter& collection)>;
 
 struct ContentBakeSettings {
     std::filesystem::path content;   // content/: worlds/, seasons/, animations/
@@ -39,7 +34,6 @@ struct ContentBakeSettings {
     std::filesystem::path remote;    // the remote collection's folder (<bucket>/latest)
     std::filesystem::path stamps;    // what earlier bakes made
     int jobs = 0;                    // threads; 0: one per processor
-    AnimationBake bakeAnimation;     // empty: the fields naming animations are left out, with a note
     std::string animationBakerVersion;  // in the animations' stamp keys: changes with that baker's code
     PictureStyle style;
 };
