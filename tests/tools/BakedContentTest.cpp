@@ -13,6 +13,7 @@
 #include "content/World.h"
 #include "content/WorldCollection.h"
 #include "content/WorldContent.h"
+#include "platform/assets/WholeFile.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "support/TempDir.h"
@@ -21,7 +22,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -33,10 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ContentLoadRig;
 
-std::vector<std::uint8_t> Bytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+std::vector<std::uint8_t> Bytes(const fs::path& path) { return WholeFile::ReadBytes(path).value(); }
 
 class FixtureBakeTest : public ::testing::Test {
 protected:

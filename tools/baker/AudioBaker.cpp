@@ -1,6 +1,7 @@
 #include "AudioBaker.h"
 
 #include "BakeError.h"
+#include "BakeFiles.h"
 #include "audio/AudioFormat.h"
 #include "audio/AudioStamp.h"
 #include "audio/FluidRenderer.h"
@@ -11,6 +12,7 @@
 #include "audio/SoundFigures.h"
 #include "audio/SoundManifest.h"
 #include "platform/assets/Sha256.h"
+#include "platform/assets/WholeFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +21,6 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -40,28 +41,6 @@ struct Job {
     std::string key;
     std::filesystem::path output;
 };
-
-std::optional<std::string> ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Written beside the target and moved over it, so a bake cut short never leaves half a file.
-void WriteFile(const std::filesystem::path& file, const void* data, std::size_t size) {
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    const std::filesystem::path temporary = file.string() + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out) throw BakeError(file, "output", "cannot be written");
-    }
-    std::filesystem::rename(temporary, file, error);
-    if (error) throw BakeError(file, "output", "cannot be written (" + error.message() + ")");
-}
 
 bool HasGeneralMidi(const Score& score) {
     return std::any_of(score.tracks.begin(), score.tracks.end(),
@@ -93,7 +72,7 @@ std::vector<Job> PlanJobs(const AudioBakeSettings& settings, const std::vector<S
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const SoundEntry& entry = entries[i];
         const std::string element = "sounds[" + std::to_string(i) + "] (" + entry.id + ")";
-        const std::optional<std::string> text = ReadText(entry.score);
+        const std::optional<std::string> text = WholeFile::ReadText(entry.score);
         if (!text) throw BakeError(manifest, element + ".score", "no such file: " + entry.score.string());
         Job job{entry, Score::Parse(*text, entry.score), {}, settings.resources / "audio" / (entry.id + ".ogg")};
         if (entry.loop && !job.score.loopBeats)
@@ -178,7 +157,7 @@ private:
             throw BakeError(job.entry.id, "vorbis",
                             "the encoded clip is " + std::to_string(shipped.Frames()) + " frames long, not " +
                                 std::to_string(clip.Frames()));
-        WriteFile(job.output, bytes.data(), bytes.size());
+        BakeFiles::WriteIfChanged(job.output, bytes, "output");
         m_stamp.Record(job.entry.id, job.key);
 
         const SoundFigures figures = SoundFigures::Of(shipped);
@@ -232,7 +211,7 @@ void BakeAudio(const AudioBakeSettings& settings) {
 
     const std::filesystem::path list = settings.resources / "SoundList.json";
     const std::string text = SoundListText(entries);
-    if (ReadText(list) != text) WriteFile(list, text.data(), text.size());
+    BakeFiles::WriteIfChanged(list, text, "output");
     std::cout << "[audio] " << entries.size() << " sounds, " << stale.size() << " rendered\n" << std::flush;
 }
 

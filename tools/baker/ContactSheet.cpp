@@ -4,6 +4,7 @@
 // in its own colour, all read back through the catalogues as the game would find them.
 //   quodra_contact_sheet --embedded <dir> --remote <dir> --out <file.png> [--world <id>]
 #include "content/ContentIds.h"
+#include "platform/assets/WholeFile.h"
 
 #include <cairo.h>
 #include <nlohmann/json.hpp>
@@ -12,11 +13,11 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,13 +40,17 @@ struct SurfaceDeleter {
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
+Json ReadJson(const fs::path& file) {
+    const std::optional<std::string> text = quodra::WholeFile::ReadText(file);
+    if (!text) throw std::runtime_error(file.string() + ": it cannot be opened");
+    return Json::parse(*text);
+}
+
 // Every asset of both collections by GUID: where its first file is.
 class Catalogues {
 public:
     void Read(const fs::path& folder) {
-        std::ifstream file(folder / "catalogue.json");
-        if (!file) throw std::runtime_error((folder / "catalogue.json").string() + ": it cannot be opened");
-        const Json catalogue = Json::parse(file);
+        const Json catalogue = ReadJson(folder / "catalogue.json");
         for (const Json& asset : catalogue.at("assets"))
             m_files[asset.at("guid").get<std::string>()] = folder / asset.at("files").at(0).at("path").get<std::string>();
     }
@@ -54,10 +59,7 @@ public:
         if (at == m_files.end()) throw std::runtime_error("no collection lists the asset " + guid);
         return at->second;
     }
-    Json Document(const std::string& guid) const {
-        std::ifstream file(File(guid));
-        return Json::parse(file);
-    }
+    Json Document(const std::string& guid) const { return ReadJson(File(guid)); }
     Surface Picture(const Json& ref) const {
         const std::string guid = ref.is_string() ? ref.get<std::string>() : ref.at("texture").get<std::string>();
         const fs::path path = File(guid);

@@ -3,6 +3,7 @@
 #include "AnimationBaker.h"
 #include "BakeCache.h"
 #include "BakeError.h"
+#include "BakeFiles.h"
 #include "BoardLayout.h"
 #include "LevelPicture.h"
 #include "SeasonSource.h"
@@ -14,8 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -32,12 +31,6 @@ constexpr int kBackdropWidth = 2048;
 constexpr int kBackdropHeight = 1152;
 constexpr int kLogoSide = 1024;     // the longer side
 constexpr int kScenerySide = 2048;  // the longer side
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw BakeError(path, "file", "it cannot be opened");
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 BakedAsset Texture(const std::string& name, const Image& image) {
     return {NameGuid(name), "Texture", name, {}, {{name + ".png", SvgRenderer::EncodePng(image)}}};
@@ -206,7 +199,7 @@ ContentBakeReport ContentBaker::Run() {
     };
     const auto fileKey = [](std::string kind, std::string name, fs::path file, std::string extra = {}) {
         return [=] {
-            return Sha256().Field(kVersion).Field(kind).Field(name).Field(extra).Update(ReadBytes(file)).Hex();
+            return Sha256().Field(kVersion).Field(kind).Field(name).Field(extra).Update(BakeFiles::ReadBytes(file)).Hex();
         };
     };
     const auto pictureUnit = [&](const std::string& name, const fs::path& file, int width, int height) {
@@ -276,7 +269,7 @@ ContentBakeReport ContentBaker::Run() {
                                hash.Field(kVersion).Field(m_settings.animationBakerVersion).Field("animation");
                                hash.Field(assetName).Field(use.collection);
                                for (const fs::path& file : files)
-                                   hash.Field(fs::relative(file, folder).generic_string()).Field(Sha256::Of(ReadBytes(file)));
+                                   hash.Field(fs::relative(file, folder).generic_string()).Field(Sha256::Of(BakeFiles::ReadBytes(file)));
                                return hash.Hex();
                            },
                            [=, this] {

@@ -1,17 +1,12 @@
 #include "JsonSource.h"
 
-#include <fstream>
-#include <sstream>
+#include "BakeFiles.h"
 
 namespace quodra::bake {
 
 JsonSource::JsonSource(std::filesystem::path file) : m_file(std::move(file)) {
-    std::ifstream stream(m_file, std::ios::binary);
-    if (!stream) throw BakeError(m_file, "file", "it cannot be opened");
-    std::ostringstream text;
-    text << stream.rdbuf();
     try {
-        m_root = nlohmann::json::parse(text.str());
+        m_root = nlohmann::json::parse(BakeFiles::ReadText(m_file));
     } catch (const nlohmann::json::parse_error& error) {
         throw BakeError(m_file, "JSON", std::string("it is malformed: ") + error.what());
     }

@@ -1,13 +1,12 @@
 #include "audio/Score.h"
 
 #include "BakeError.h"
+#include "BakeFiles.h"
 #include "audio/JsonFields.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace quodra::bake {
 namespace {
@@ -100,11 +99,7 @@ public:
 }  // namespace
 
 Score Score::Read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw BakeError(file, "score", "the file cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file);
+    return Parse(BakeFiles::ReadText(file, "score"), file);
 }
 
 Score Score::Parse(const std::string& text, const std::filesystem::path& file) {

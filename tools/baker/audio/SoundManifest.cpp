@@ -1,24 +1,19 @@
 #include "audio/SoundManifest.h"
 
 #include "BakeError.h"
+#include "BakeFiles.h"
 #include "audio/JsonFields.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace quodra::bake {
 
 using nlohmann::json;
 
 std::vector<SoundEntry> SoundManifest::Read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw BakeError(file, "sounds", "the file cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file, file.parent_path());
+    return Parse(BakeFiles::ReadText(file, "sounds"), file, file.parent_path());
 }
 
 double SoundManifest::DefaultLoudness(const std::string& group) {
