@@ -2,6 +2,7 @@
 
 #include "BakeError.h"
 #include "BakeFiles.h"
+#include "JsonSource.h"
 #include "SvgRenderer.h"
 #include "platform/anim/SkeletonReader.h"
 
@@ -81,13 +82,7 @@ std::string Stem(const std::string& file) { return file.substr(0, file.size() - 
 std::string BakeAnimation(const fs::path& source, const std::string& assetName,
                           const std::vector<std::string>& labels, CollectionWriter& collection) {
     const fs::path jsonFile = source / "skeleton.json";
-    const std::string text = BakeFiles::ReadText(jsonFile, "skeleton");
-    nlohmann::ordered_json document;
-    try {
-        document = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        throw BakeError(jsonFile, "json", std::string("not valid JSON: ") + error.what());
-    }
+    JsonSource::Json document = JsonSource(jsonFile).Root();
     // The game's own reader decides what a skeleton may be.
     const SkeletonReader::Result read = SkeletonReader::Read(nlohmann::json(document), ".svg");
     if (!read.Ok()) throw BakeError(jsonFile, read.element, read.reason);
