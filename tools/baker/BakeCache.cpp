@@ -5,6 +5,9 @@
 #include "platform/assets/Sha256.h"
 #include "platform/assets/WholeFile.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace quodra::bake {
 namespace {
@@ -16,6 +19,36 @@ constexpr const char* kStampFile = "stamp.json";
 }  // namespace
 
 BakeCache::BakeCache(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+
+void BakeCache::Bake(std::vector<BakeUnit>& units, int threads) const {
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < units.size(); i = next++) {
+            BakeUnit& unit = units[i];
+            try {
+                const std::string key = unit.key();
+                if (std::optional<BakedUnit> kept = Load(unit.id, key)) {
+                    unit.result = std::move(*kept);
+                    continue;
+                }
+                unit.result = unit.bake();
+                unit.baked = true;
+                Store(unit.id, key, unit.result);
+            } catch (const BakeError& error) {
+                unit.error = error.what();
+                unit.failure = std::current_exception();
+            } catch (const std::exception& error) {
+                unit.error = unit.id + ": bake: " + error.what();  // a library failed, not a source
+                unit.failure = std::current_exception();
+            }
+        }
+    };
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(1, threads)), units.size());
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < count; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& thread : pool) thread.join();
+}
 
 fs::path BakeCache::UnitFolder(const std::string& unit) const {
     std::string name = unit;
@@ -79,7 +112,7 @@ void BakeCache::Prune(const std::set<std::string>& units) const {
     std::error_code ec;
     std::vector<fs::path> gone;
     for (const fs::directory_entry& entry : fs::directory_iterator(m_folder, ec))
-        if (entry.is_directory() && !keep.contains(entry.path())) gone.push_back(entry.path());
+        if (!keep.contains(entry.path())) gone.push_back(entry.path());
     for (const fs::path& folder : gone) fs::remove_all(folder, ec);
 }
 

@@ -50,47 +50,6 @@ Json ColorJson(const std::array<double, 4>& rgba) { return Json::array({rgba[0],
 
 double Rounded(double value) { return std::round(value * 10000.0) / 10000.0; }
 
-// One piece of baking, cached as a whole: its key is computed from its inputs first.
-struct Unit {
-    Unit(std::string unitId, std::function<std::string()> unitKey, std::function<BakedUnit()> unitBake)
-        : id(std::move(unitId)), key(std::move(unitKey)), bake(std::move(unitBake)) {}
-
-    std::string id;
-    std::function<std::string()> key;
-    std::function<BakedUnit()> bake;
-    BakedUnit result;
-    std::string error;
-    bool baked = false;
-};
-
-void RunUnits(std::vector<Unit>& units, const BakeCache& cache, int jobs) {
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < units.size(); i = next++) {
-            Unit& unit = units[i];
-            try {
-                const std::string key = unit.key();
-                if (std::optional<BakedUnit> kept = cache.Load(unit.id, key)) {
-                    unit.result = std::move(*kept);
-                    continue;
-                }
-                unit.result = unit.bake();
-                unit.baked = true;
-                cache.Store(unit.id, key, unit.result);
-            } catch (const BakeError& error) {
-                unit.error = error.what();
-            } catch (const std::exception& error) {
-                unit.error = unit.id + ": bake: " + error.what();  // a library failed, not a source
-            }
-        }
-    };
-    const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(1, jobs)), units.size());
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (std::thread& thread : pool) thread.join();
-}
-
 std::string StyleText(const PictureStyle& s) {
     return Json{s.lineWidth, s.dotRadius, s.dotSpacing, s.contourAllowance, s.lineSide, s.chipSide, s.iconSide}.dump();
 }
@@ -191,9 +150,9 @@ ContentBakeReport ContentBaker::Run() {
     // ---- units of work
     const BakeCache cache(m_settings.stamps);
     const std::string style = StyleText(m_settings.style);
-    std::vector<Unit> units;
+    std::vector<BakeUnit> units;
     std::map<std::string, std::size_t> unitAt;
-    const auto addUnit = [&](Unit unit) {
+    const auto addUnit = [&](BakeUnit unit) {
         unitAt[unit.id] = units.size();
         units.push_back(std::move(unit));
     };
@@ -245,7 +204,7 @@ ContentBakeReport ContentBaker::Run() {
         proportionalUnit(base + "/logo", season.logo, kLogoSide);
         if (season.scenery) proportionalUnit(base + "/scenery", *season.scenery, kScenerySide);
     }
-    RunUnits(units, cache, m_settings.jobs);
+    cache.Bake(units, m_settings.jobs);
 
     // Animations run one at a time: their baker's own code decides what it shares.
     std::map<std::pair<std::string, std::string>, std::string> animationGuids;
@@ -258,7 +217,7 @@ ContentBakeReport ContentBaker::Run() {
             const std::vector<std::string> labels =
                 use.collection == "remote" ? std::vector<std::string>{std::string(ContentIds::kPreloadLabel)} : std::vector<std::string>{};
             const fs::path collectionFolder = use.collection == "remote" ? m_settings.remote : m_settings.embedded;
-            std::vector<Unit> one;
+            std::vector<BakeUnit> one;
             one.push_back({"animation:" + use.collection + ":" + use.name,
                            [=, this] {
                                std::vector<fs::path> files;
@@ -277,12 +236,12 @@ ContentBakeReport ContentBaker::Run() {
                                const std::string guid = BakeAnimation(folder, assetName, labels, scratch);
                                return BakedUnit{scratch.TakeAssets(), {{"guid", guid}}};
                            }});
-            RunUnits(one, cache, 1);
+            cache.Bake(one, 1);
             if (one[0].error.empty()) animationGuids[id] = one[0].result.data.value("guid", "");
             addUnit(std::move(one[0]));
         }
     }
-    for (const Unit& unit : units) {
+    for (const BakeUnit& unit : units) {
         if (!unit.error.empty()) report.errors.push_back(unit.error);
         ++(unit.baked ? report.unitsBaked : report.unitsKept);
     }
@@ -323,7 +282,7 @@ ContentBakeReport ContentBaker::Run() {
             Json levels = Json::array();
             for (const LevelSource& level : world.levels) {
                 const std::string base = world.id + "/" + level.id;
-                const Unit& unit = units[unitAt.at(base)];
+                const BakeUnit& unit = units[unitAt.at(base)];
                 addUnitAssets(base, world.collection);
                 Json lines = Json::array();
                 for (std::size_t k = 0; k < unit.result.data.at("lines").get<std::size_t>(); ++k)
@@ -401,7 +360,7 @@ ContentBakeReport ContentBaker::Run() {
         embedded.Finish();
         remote.Finish();
         std::set<std::string> used;
-        for (const Unit& unit : units) used.insert(unit.id);
+        for (const BakeUnit& unit : units) used.insert(unit.id);
         cache.Prune(used);
     } catch (const std::exception& error) {
         fail(error);
