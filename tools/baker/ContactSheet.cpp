@@ -179,7 +179,8 @@ int main(int argc, char** argv) {
         catalogues.Read(options["--embedded"]);
         catalogues.Read(options["--remote"]);
         std::vector<LevelSheet> levels;
-        for (const std::string_view collection : {quodra::ContentIds::kEmbeddedWorlds, quodra::ContentIds::kRemoteWorlds}) {
+        for (const std::string_view collection :
+             {quodra::ContentIds::kEmbeddedWorlds, quodra::ContentIds::kRemoteWorlds}) {
             const Json worlds = catalogues.Document(std::string(collection));
             for (const Json& world : worlds.at("worlds")) {
                 if (options.contains("--world") && world.at("id") != options["--world"]) continue;

@@ -56,6 +56,9 @@ public:
     static constexpr double kLinePixelsPerUnit = 50.0;
 
     explicit ContentBaker(ContentBakeSettings settings);
+    // Reads and checks every source, bakes the pictures (in parallel) and the animations
+    // whose inputs changed, then writes both collections and forgets the stamps of
+    // removed sources.
     ContentBakeReport Run();
 
 private:
