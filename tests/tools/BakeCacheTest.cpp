@@ -19,27 +19,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A unit of one small file whose bytes come from text; counts its bakes.
-BakeUnit TextUnit(const std::string& id, const std::string& key, const std::string& text, std::atomic<int>& bakes) {
-    return {id, [key] { return key; }, [id, text, &bakes] {
-                ++bakes;
-                BakedAsset asset{NameGuid(id), "Data", id, {}, {{id + ".txt", {text.begin(), text.end()}}}};
-                return BakedUnit{{asset}, {{"length", text.size()}}};
-            }};
-}
+// A stamps folder of its own, and units of one small file each whose bakes are counted.
+class BakeCacheTest : public ::testing::Test {
+protected:
+    BakeUnit TextUnit(const std::string& id, const std::string& key, const std::string& text) {
+        return {id, [key] { return key; }, [this, id, text] {
+                    ++bakes;
+                    BakedAsset asset{NameGuid(id), "Data", id, {}, {{id + ".txt", {text.begin(), text.end()}}}};
+                    return BakedUnit{{asset}, {{"length", text.size()}}};
+                }};
+    }
+
+    ::quodra::testing::TempDir dir;
+    const BakeCache cache{dir.Path()};
+    std::atomic<int> bakes{0};
+};
 
 std::string TextOf(const BakeUnit& unit) {
     const std::vector<std::uint8_t>& bytes = unit.result.assets.at(0).files.at(0).bytes;
     return {bytes.begin(), bytes.end()};
 }
 
-TEST(BakeCacheTest, AUnitIsKeptOnlyWhileItsKeyIsTheSameAndItsStoredBytesAreIntact) {
-    ::quodra::testing::TempDir dir;
-    const BakeCache cache(dir.Path());
-    std::atomic<int> bakes{0};
+TEST_F(BakeCacheTest, AUnitIsKeptOnlyWhileItsKeyIsTheSameAndItsStoredBytesAreIntact) {
     const auto bake = [&](const std::string& key, const std::string& text) {
         std::vector<BakeUnit> units;
-        units.push_back(TextUnit("farm/cow", key, text, bakes));
+        units.push_back(TextUnit("farm/cow", key, text));
         cache.Bake(units, 1);
         EXPECT_EQ(units[0].error, "");
         return units[0];
@@ -66,16 +70,13 @@ TEST(BakeCacheTest, AUnitIsKeptOnlyWhileItsKeyIsTheSameAndItsStoredBytesAreIntac
     EXPECT_EQ(bakes, 3);
 }
 
-TEST(BakeCacheTest, AFailingUnitIsReportedAndTheOthersAreStillBaked) {
-    ::quodra::testing::TempDir dir;
-    const BakeCache cache(dir.Path());
-    std::atomic<int> bakes{0};
+TEST_F(BakeCacheTest, AFailingUnitIsReportedAndTheOthersAreStillBaked) {
     std::vector<BakeUnit> units;
-    units.push_back(TextUnit("a", "k", "first", bakes));
+    units.push_back(TextUnit("a", "k", "first"));
     units.push_back({"b", [] { return std::string("k"); },
                      []() -> BakedUnit { throw BakeError("b.svg", "path#outline", "no outline"); }});
     units.push_back({"c", [] { return std::string("k"); }, []() -> BakedUnit { throw std::runtime_error("no memory"); }});
-    units.push_back(TextUnit("d", "k", "last", bakes));
+    units.push_back(TextUnit("d", "k", "last"));
     cache.Bake(units, 3);
 
     EXPECT_EQ(bakes, 2);
@@ -87,13 +88,10 @@ TEST(BakeCacheTest, AFailingUnitIsReportedAndTheOthersAreStillBaked) {
     EXPECT_FALSE(units[0].failure);
 }
 
-TEST(BakeCacheTest, PruningForgetsRemovedUnitsAndStrayFiles) {
-    ::quodra::testing::TempDir dir;
-    const BakeCache cache(dir.Path());
-    std::atomic<int> bakes{0};
+TEST_F(BakeCacheTest, PruningForgetsRemovedUnitsAndStrayFiles) {
     std::vector<BakeUnit> units;
-    units.push_back(TextUnit("kept", "k", "stays", bakes));
-    units.push_back(TextUnit("removed", "k", "goes", bakes));
+    units.push_back(TextUnit("kept", "k", "stays"));
+    units.push_back(TextUnit("removed", "k", "goes"));
     cache.Bake(units, 2);
     dir.Write("fx_old.stamp", "a stamp of an earlier baker\n");
 
