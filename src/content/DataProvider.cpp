@@ -1,4 +1,5 @@
 #include "content/DataProvider.h"
+#include "content/ContentIds.h"
 
 #include "content/Level.h"
 #include "content/World.h"
@@ -186,7 +187,7 @@ void DataProvider::MustPreloadData(std::function<void(bool)> completion) {
         LogWarning("Preloading must be called after initialization.");
         return;
     }
-    const bool started = Delivery()->DownloadSize(std::string(kPreloadLabel), [completion](const DownloadSizeResult& size) {
+    const bool started = Delivery()->DownloadSize(std::string(ContentIds::kPreloadLabel), [completion](const DownloadSizeResult& size) {
         if (completion) completion(size.bytes > 0);
     });
     if (!started) LogWarning("The download size cannot be measured while a download runs.");
@@ -216,7 +217,7 @@ Routine DataProvider::HandleDataPreloading() {
     // Shared with the callback, which may outlive this routine if the provider goes first.
     auto query = std::make_shared<Query>();
     // A query that fails counts as nothing to download.
-    query->done = !delivery.DownloadSize(std::string(kPreloadLabel), [query](const DownloadSizeResult& result) {
+    query->done = !delivery.DownloadSize(std::string(ContentIds::kPreloadLabel), [query](const DownloadSizeResult& result) {
         query->bytes = result.bytes;
         query->done = true;
     });
@@ -234,7 +235,7 @@ Routine DataProvider::HandleDataPreloading() {
     OnDataPreloadingStarted.Raise();
     auto handle = std::make_shared<DownloadHandle>();
     m_preloadHandle = handle;
-    const bool started = delivery.DownloadLabel(std::string(kPreloadLabel), [handle](const ContentDownloader::Result& result) {
+    const bool started = delivery.DownloadLabel(std::string(ContentIds::kPreloadLabel), [handle](const ContentDownloader::Result& result) {
         handle->done = true;
         handle->succeeded = result.succeeded;
         if (!result.succeeded) handle->exception = ContentError::Make(result.error);

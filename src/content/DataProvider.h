@@ -49,8 +49,6 @@ public:
     using AssetCallback = std::function<void(std::shared_ptr<const RuntimeAsset<T>> asset, std::exception_ptr error)>;
     using GameInfoCallback = std::function<void(std::shared_ptr<const GameInfo> info, std::exception_ptr error)>;
 
-    static constexpr std::string_view kPreloadLabel = "preload";
-
     // --- configuration, set on the component before it wakes ---
     Badge m_contentBadge = Badge::Latest;
     Environment m_contentEnvironment = Environment::Production;

@@ -1,5 +1,6 @@
 #include "scenes/StartupScene.h"
 
+#include "content/ContentIds.h"
 #include "content/DataProvider.h"
 #include "frame/GameManager.h"
 #include "frame/StateManager.h"
@@ -22,10 +23,6 @@
 namespace quodra::scenes {
 namespace {
 
-// The collections' data assets, as the content catalogues list them.
-constexpr const char* kEmbeddedWorlds = "0c8f5d2a-6b1e-4f37-9a4c-2e7d1b9f3a60";
-constexpr const char* kRemoteWorlds = "5e2b7c91-0d4f-4a68-b3e5-8f1c6a2d9e47";
-
 // Starts the content provider with the scene; the splash sequence will take this over.
 class ContentStart : public Component {
 protected:
@@ -40,8 +37,8 @@ void AddDataProvider(GameObject& services) {
     provider->m_persistAcrossScene = true;
     provider->m_contentBadge = DataProvider::Badge::Latest;
     provider->m_contentEnvironment = DataProvider::Environment::Production;
-    provider->m_embedWorldsRef = ContentRef<WorldCollection>(kEmbeddedWorlds);
-    provider->m_remoteWorldsRef = ContentRef<WorldCollection>(kRemoteWorlds);
+    provider->m_embedWorldsRef = ContentRef<WorldCollection>(std::string(ContentIds::kEmbeddedWorlds));
+    provider->m_remoteWorldsRef = ContentRef<WorldCollection>(std::string(ContentIds::kRemoteWorlds));
     provider->m_development = {std::string(RemoteContentConfig::kDevelopmentBucketId),
                                std::string(RemoteContentConfig::kDevelopmentAccessToken)};
     provider->m_production = {std::string(RemoteContentConfig::kProductionBucketId),

@@ -6,12 +6,14 @@
 #include "ContentBaker.h"
 #include "ContentLoadRig.h"
 #include "WorldSource.h"
+#include "content/ContentIds.h"
 #include "content/Level.h"
 #include "content/LevelContent.h"
 #include "content/PuzzleBoard.h"
 #include "content/World.h"
 #include "content/WorldCollection.h"
 #include "content/WorldContent.h"
+#include "platform/assets/WholeFile.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "support/TempDir.h"
@@ -20,7 +22,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -32,10 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ContentLoadRig;
 
-std::vector<std::uint8_t> Bytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+std::vector<std::uint8_t> Bytes(const fs::path& path) { return WholeFile::ReadBytes(path).value(); }
 
 class FixtureBakeTest : public ::testing::Test {
 protected:
@@ -63,7 +61,7 @@ TEST_F(FixtureBakeTest, TheGameLoadsTheBakedWorldWithWaypointsInWorldUnits) {
     ContentLoadRig rig(m_settings.embedded, m_settings.remote);
     ASSERT_EQ(rig.OpenError(), "");
 
-    const auto worlds = rig.Load<WorldCollection>(std::string(ContentBaker::kEmbeddedWorlds));
+    const auto worlds = rig.Load<WorldCollection>(std::string(ContentIds::kEmbeddedWorlds));
     ASSERT_TRUE(worlds.object) << worlds.error;
     ASSERT_EQ(worlds.object->Worlds().size(), 1u);
     const World& world = *worlds.object->Worlds()[0];
@@ -174,8 +172,8 @@ TEST(BuiltContentTest, EveryWorldAndLevelOfTheBuildLoadsThroughTheGamesLoader) {
 
     std::map<std::string, std::set<std::string>> baked;  // collection -> world ids
     int levels = 0;
-    for (const auto& [collection, guid] : {std::pair{"embedded", ContentBaker::kEmbeddedWorlds},
-                                           std::pair{"remote", ContentBaker::kRemoteWorlds}}) {
+    for (const auto& [collection, guid] : {std::pair{"embedded", ContentIds::kEmbeddedWorlds},
+                                           std::pair{"remote", ContentIds::kRemoteWorlds}}) {
         SCOPED_TRACE(collection);
         const auto worlds = rig.Load<WorldCollection>(std::string(guid));
         ASSERT_TRUE(worlds.object) << worlds.error;

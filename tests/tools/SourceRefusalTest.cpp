@@ -7,15 +7,14 @@
 #include "LevelPicture.h"
 #include "SeasonSource.h"
 #include "WorldSource.h"
+#include "platform/assets/WholeFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 namespace quodra::bake {
@@ -44,12 +43,7 @@ void ExpectRefused(const std::function<void()>& read, const fs::path& file, cons
     }
 }
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+std::string ReadText(const fs::path& path) { return WholeFile::ReadText(path).value(); }
 
 std::string Svg(const std::string& outline, const std::string& viewBox = "0 0 1024 1024", bool colour = true) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + viewBox + "\">" +
@@ -137,7 +131,8 @@ TEST(SourceRefusalTest, WorldSourcesWithBadFieldsAreRefused) {
          "not a colour"},
         {"a colour of three numbers", changed([](auto& w) { w["colorTextTop"] = {1, 1, 1}; }), "colorTextTop",
          "not a colour"},
-        {"transparency above 1", changed([](auto& w) { w["transparency"] = 1.5; }), "transparency", "outside 0"},
+        {"transparency above 1", changed([](auto& w) { w["transparency"] = 1.5; }), "transparency",
+         "1.5 is out of range (0 to 1)"},
         {"a repeated level id",
          changed([](auto& w) { w["levels"].push_back(w["levels"][0]); }), "levels[1].id", "repeated"},
         {"no levels", changed([](auto& w) { w.erase("levels"); }), "levels", "missing"},

@@ -1,6 +1,8 @@
 #include "AnimationBaker.h"
 
 #include "BakeError.h"
+#include "BakeFiles.h"
+#include "JsonSource.h"
 #include "SvgRenderer.h"
 #include "platform/anim/SkeletonReader.h"
 
@@ -9,7 +11,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -21,14 +22,6 @@ namespace fs = std::filesystem;
 
 // Larger parts are surely a mistake in the source (a missing viewBox scale, say).
 constexpr int kMaxPartSide = 4096;
-
-std::string ReadText(const fs::path& file, const std::string& element) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw BakeError(file, element, "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The value of attribute `name` inside one tag's text, if it is there.
 std::optional<std::string> Attribute(const std::string& tag, const std::string& name) {
@@ -89,13 +82,7 @@ std::string Stem(const std::string& file) { return file.substr(0, file.size() - 
 std::string BakeAnimation(const fs::path& source, const std::string& assetName,
                           const std::vector<std::string>& labels, CollectionWriter& collection) {
     const fs::path jsonFile = source / "skeleton.json";
-    const std::string text = ReadText(jsonFile, "skeleton");
-    nlohmann::ordered_json document;
-    try {
-        document = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        throw BakeError(jsonFile, "json", std::string("not valid JSON: ") + error.what());
-    }
+    JsonSource::Json document = JsonSource(jsonFile).Root();
     // The game's own reader decides what a skeleton may be.
     const SkeletonReader::Result read = SkeletonReader::Read(nlohmann::json(document), ".svg");
     if (!read.Ok()) throw BakeError(jsonFile, read.element, read.reason);
@@ -111,7 +98,7 @@ std::string BakeAnimation(const fs::path& source, const std::string& assetName,
                 slot = "slots[" + std::to_string(i) + "] \"" + data.slots[i].name + "\"";
         if (!fs::is_regular_file(svg))
             throw BakeError(jsonFile, slot, "missing part: parts/" + part.file + " does not exist");
-        const std::optional<std::pair<double, double>> size = SvgSize(ReadText(svg, "svg"));
+        const std::optional<std::pair<double, double>> size = SvgSize(BakeFiles::ReadText(svg, "svg"));
         if (!size) throw BakeError(svg, "svg", "the root element has no viewBox, nor a width and height in pixels");
         const double w = std::round(size->first * data.imageScale);
         const double h = std::round(size->second * data.imageScale);

@@ -1,9 +1,9 @@
 #include "AudioBaker.h"
 
+#include "BakeCache.h"
 #include "BakeError.h"
-#include "Sha256.h"
+#include "BakeFiles.h"
 #include "audio/AudioFormat.h"
-#include "audio/AudioStamp.h"
 #include "audio/FluidRenderer.h"
 #include "audio/Loudness.h"
 #include "audio/OggWriter.h"
@@ -11,15 +11,14 @@
 #include "audio/ScoreRenderer.h"
 #include "audio/SoundFigures.h"
 #include "audio/SoundManifest.h"
+#include "platform/assets/Sha256.h"
+#include "platform/assets/WholeFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -33,6 +32,9 @@ namespace {
 
 // Part of every clip's key: raise it when a change here alters what a score sounds like.
 constexpr const char* kAudioBakeVersion = "quodra-audio-1";
+constexpr unsigned kMaxThreads = 8;
+
+std::string ClipPath(const std::string& id) { return "audio/" + id + ".ogg"; }
 
 struct Job {
     SoundEntry entry;
@@ -40,28 +42,6 @@ struct Job {
     std::string key;
     std::filesystem::path output;
 };
-
-std::optional<std::string> ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Written beside the target and moved over it, so a bake cut short never leaves half a file.
-void WriteFile(const std::filesystem::path& file, const void* data, std::size_t size) {
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    const std::filesystem::path temporary = file.string() + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out) throw BakeError(file, "output", "cannot be written");
-    }
-    std::filesystem::rename(temporary, file, error);
-    if (error) throw BakeError(file, "output", "cannot be written (" + error.message() + ")");
-}
 
 bool HasGeneralMidi(const Score& score) {
     return std::any_of(score.tracks.begin(), score.tracks.end(),
@@ -74,7 +54,7 @@ std::string SoundListText(const std::vector<SoundEntry>& entries) {
         const SoundEntry& entry = entries[i];
         nlohmann::ordered_json sound;
         sound["id"] = entry.id;
-        sound["clip"] = "audio/" + entry.id + ".ogg";
+        sound["clip"] = ClipPath(entry.id);
         sound["soundGroup"] = entry.group;
         sound["volume"] = std::round(entry.volume * 1000.0f) / 1000.0;
         sound["maxSources"] = entry.voices;
@@ -93,9 +73,9 @@ std::vector<Job> PlanJobs(const AudioBakeSettings& settings, const std::vector<S
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const SoundEntry& entry = entries[i];
         const std::string element = "sounds[" + std::to_string(i) + "] (" + entry.id + ")";
-        const std::optional<std::string> text = ReadText(entry.score);
+        const std::optional<std::string> text = WholeFile::ReadText(entry.score);
         if (!text) throw BakeError(manifest, element + ".score", "no such file: " + entry.score.string());
-        Job job{entry, Score::Parse(*text, entry.score), {}, settings.resources / "audio" / (entry.id + ".ogg")};
+        Job job{entry, Score::Parse(*text, entry.score), {}, settings.resources / ClipPath(entry.id)};
         if (entry.loop && !job.score.loopBeats)
             throw BakeError(manifest, element + ".loop", "the sound loops but its score has no \"loop\" length");
         if (!entry.loop && job.score.loopBeats)
@@ -118,39 +98,14 @@ std::vector<Job> PlanJobs(const AudioBakeSettings& settings, const std::vector<S
     return jobs;
 }
 
-class Renders {
+// Makes the clips, on the stamp cache's threads: the SoundFont is loaded once, by the
+// first score that needs it, and each clip's figures are printed as it is made.
+class ClipRenderer {
 public:
-    Renders(const AudioBakeSettings& settings, const AudioStamp& stamp) : m_settings(settings), m_stamp(stamp) {}
+    explicit ClipRenderer(const AudioBakeSettings& settings) : m_settings(settings) {}
 
-    void Run(std::vector<Job*> jobs) {
-        if (jobs.empty()) return;
-        const unsigned threads =
-            std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, std::min<unsigned>(8u, jobs.size()));
-        std::vector<std::thread> workers;
-        for (unsigned t = 0; t < threads; ++t)
-            workers.emplace_back([this, &jobs] {
-                for (std::size_t at = m_next++; at < jobs.size() && !m_failed; at = m_next++) {
-                    try {
-                        Bake(*jobs[at]);
-                    } catch (...) {
-                        std::lock_guard lock(m_mutex);
-                        if (!m_error) m_error = std::current_exception();
-                        m_failed = true;
-                    }
-                }
-            });
-        for (std::thread& worker : workers) worker.join();
-        if (m_error) std::rethrow_exception(m_error);
-    }
-
-private:
-    FluidRenderer& Fluid() {
-        std::lock_guard lock(m_mutex);
-        if (!m_fluid) m_fluid = std::make_unique<FluidRenderer>(m_settings.soundfont);
-        return *m_fluid;
-    }
-
-    void Bake(const Job& job) {
+    // The unit the cache keeps for one sound: its clip as the one file of one asset.
+    BakedUnit Bake(const Job& job) {
         ScoreRenderer renderer([this]() -> FluidRenderer& { return Fluid(); });
         StereoBuffer clip = renderer.Render(job.score);
         if (clip.Frames() == 0) throw BakeError(job.entry.score, "score", "renders to nothing");
@@ -178,8 +133,6 @@ private:
             throw BakeError(job.entry.id, "vorbis",
                             "the encoded clip is " + std::to_string(shipped.Frames()) + " frames long, not " +
                                 std::to_string(clip.Frames()));
-        WriteFile(job.output, bytes.data(), bytes.size());
-        m_stamp.Record(job.entry.id, job.key);
 
         const SoundFigures figures = SoundFigures::Of(shipped);
         std::ostringstream line;
@@ -188,52 +141,67 @@ private:
         if (level.limiting > 0.05) line << ", limited " << std::round(level.limiting * 10.0) / 10.0 << " dB";
         if (job.entry.loop) line << ", seam step " << figures.seamJump << " (largest inside " << figures.largestStep << ")";
         line << ", " << bytes.size() / 1024 << " KiB\n";
+        {
+            std::lock_guard lock(m_mutex);
+            std::cout << line.str() << std::flush;
+        }
+        BakedAsset asset{{}, "AudioClip", job.entry.id, {}, {{ClipPath(job.entry.id), std::move(bytes)}}};
+        return {{std::move(asset)}, {}};
+    }
+
+private:
+    FluidRenderer& Fluid() {
         std::lock_guard lock(m_mutex);
-        std::cout << line.str() << std::flush;
+        if (!m_fluid) m_fluid = std::make_unique<FluidRenderer>(m_settings.soundfont);
+        return *m_fluid;
     }
 
     const AudioBakeSettings& m_settings;
-    const AudioStamp& m_stamp;
     std::mutex m_mutex;
     std::unique_ptr<FluidRenderer> m_fluid;
-    std::atomic<std::size_t> m_next{0};
-    std::atomic<bool> m_failed{false};
-    std::exception_ptr m_error;
 };
+
+// Clips of sounds no longer listed go.
+void RemoveUnlisted(const std::filesystem::path& audio, const std::vector<SoundEntry>& entries) {
+    std::set<std::string> listed;
+    for (const SoundEntry& entry : entries) listed.insert(entry.id + ".ogg");
+    std::error_code error;
+    if (!std::filesystem::is_directory(audio, error)) return;
+    std::vector<std::filesystem::path> gone;
+    for (const auto& file : std::filesystem::directory_iterator(audio, error))
+        if (file.path().extension() == ".ogg" && !listed.count(file.path().filename().string()))
+            gone.push_back(file.path());
+    for (const auto& file : gone) std::filesystem::remove(file, error);
+}
 
 }  // namespace
 
 void BakeAudio(const AudioBakeSettings& settings) {
     const std::filesystem::path manifest = settings.sources / "sounds.json";
     const std::vector<SoundEntry> entries = SoundManifest::Read(manifest);
-    std::vector<Job> jobs = PlanJobs(settings, entries, manifest);
+    const std::vector<Job> jobs = PlanJobs(settings, entries, manifest);
 
-    const AudioStamp stamp(settings.stamps);
-    std::vector<Job*> stale;
-    for (Job& job : jobs)
-        if (!stamp.Fresh(job.entry.id, job.key, job.output)) stale.push_back(&job);
-    Renders(settings, stamp).Run(stale);
-
-    // Clips of sounds no longer listed go, with their stamps.
-    std::set<std::string> listed;
-    for (const SoundEntry& entry : entries) listed.insert(entry.id + ".ogg");
-    std::error_code error;
-    const std::filesystem::path audio = settings.resources / "audio";
-    if (std::filesystem::is_directory(audio, error)) {
-        std::vector<std::filesystem::path> gone;
-        for (const auto& file : std::filesystem::directory_iterator(audio, error))
-            if (file.path().extension() == ".ogg" && !listed.count(file.path().filename().string()))
-                gone.push_back(file.path());
-        for (const auto& file : gone) {
-            std::filesystem::remove(file, error);
-            stamp.Forget(file.stem().string());
-        }
+    ClipRenderer renderer(settings);
+    std::vector<BakeUnit> units;
+    for (const Job& job : jobs)
+        units.emplace_back(job.entry.id, [&job] { return job.key; }, [&renderer, &job] { return renderer.Bake(job); });
+    const BakeCache cache(settings.stamps);
+    cache.Bake(units, static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads)));
+    std::size_t rendered = 0;
+    for (const BakeUnit& unit : units) {
+        if (unit.failure) std::rethrow_exception(unit.failure);
+        rendered += unit.baked ? 1 : 0;
     }
 
-    const std::filesystem::path list = settings.resources / "SoundList.json";
-    const std::string text = SoundListText(entries);
-    if (ReadText(list) != text) WriteFile(list, text.data(), text.size());
-    std::cout << "[audio] " << entries.size() << " sounds, " << stale.size() << " rendered\n" << std::flush;
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        BakeFiles::WriteIfChanged(jobs[i].output, units[i].result.assets.at(0).files.at(0).bytes, "output");
+    RemoveUnlisted(settings.resources / "audio", entries);
+    std::set<std::string> ids;
+    for (const SoundEntry& entry : entries) ids.insert(entry.id);
+    cache.Prune(ids);
+
+    BakeFiles::WriteIfChanged(settings.resources / "SoundList.json", SoundListText(entries), "output");
+    std::cout << "[audio] " << entries.size() << " sounds, " << rendered << " rendered\n" << std::flush;
 }
 
 }  // namespace quodra::bake

@@ -11,7 +11,7 @@ struct AudioBakeSettings {
     std::filesystem::path sources;     // content/sounds (sounds.json, scores/)
     std::filesystem::path resources;   // build/<preset>/assets/resources
     std::filesystem::path soundfont;   // /usr/share/sounds/sf2/FluidR3_GM.sf2
-    std::filesystem::path stamps;      // where unchanged outputs are remembered
+    std::filesystem::path stamps;      // the clips of earlier bakes (BakeCache), by sound
 };
 
 // Writes resources/audio/<id>.ogg and resources/SoundList.json. Throws BakeError.

@@ -1,11 +1,13 @@
 #include "BakeCache.h"
 
 #include "BakeError.h"
-#include "Sha256.h"
+#include "BakeFiles.h"
+#include "platform/assets/Sha256.h"
+#include "platform/assets/WholeFile.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace quodra::bake {
 namespace {
@@ -14,27 +16,39 @@ namespace fs = std::filesystem;
 
 constexpr const char* kStampFile = "stamp.json";
 
-std::optional<std::vector<std::uint8_t>> ReadBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::uint8_t* data, std::size_t size) {
-    const fs::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!file) throw BakeError(path, "stamp", "it cannot be written");
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) throw BakeError(path, "stamp", "it cannot be written: " + ec.message());
-}
-
 }  // namespace
 
 BakeCache::BakeCache(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+
+void BakeCache::Bake(std::vector<BakeUnit>& units, int threads) const {
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < units.size(); i = next++) {
+            BakeUnit& unit = units[i];
+            try {
+                const std::string key = unit.key();
+                if (std::optional<BakedUnit> kept = Load(unit.id, key)) {
+                    unit.result = std::move(*kept);
+                    continue;
+                }
+                unit.result = unit.bake();
+                unit.baked = true;
+                Store(unit.id, key, unit.result);
+            } catch (const BakeError& error) {
+                unit.error = error.what();
+                unit.failure = std::current_exception();
+            } catch (const std::exception& error) {
+                unit.error = unit.id + ": bake: " + error.what();  // a library failed, not a source
+                unit.failure = std::current_exception();
+            }
+        }
+    };
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(1, threads)), units.size());
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < count; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& thread : pool) thread.join();
+}
 
 fs::path BakeCache::UnitFolder(const std::string& unit) const {
     std::string name = unit;
@@ -46,7 +60,7 @@ fs::path BakeCache::UnitFolder(const std::string& unit) const {
 
 std::optional<BakedUnit> BakeCache::Load(const std::string& unit, const std::string& key) const {
     const fs::path folder = UnitFolder(unit);
-    const std::optional<std::vector<std::uint8_t>> text = ReadBytes(folder / kStampFile);
+    const std::optional<std::vector<std::uint8_t>> text = WholeFile::ReadBytes(folder / kStampFile);
     if (!text) return std::nullopt;
     const nlohmann::json stamp = nlohmann::json::parse(text->begin(), text->end(), nullptr, false);
     try {
@@ -56,7 +70,7 @@ std::optional<BakedUnit> BakeCache::Load(const std::string& unit, const std::str
         for (const nlohmann::json& entry : stamp.at("assets")) {
             BakedAsset asset{entry.at("guid"), entry.at("type"), entry.at("name"), entry.at("labels"), {}};
             for (const nlohmann::json& file : entry.at("files")) {
-                std::optional<std::vector<std::uint8_t>> bytes = ReadBytes(folder / file.at("blob").get<std::string>());
+                std::optional<std::vector<std::uint8_t>> bytes = WholeFile::ReadBytes(folder / file.at("blob").get<std::string>());
                 if (!bytes || Sha256::Of(*bytes) != file.at("sha256").get<std::string>()) return std::nullopt;
                 asset.files.push_back({file.at("path"), std::move(*bytes)});
             }
@@ -80,7 +94,7 @@ void BakeCache::Store(const std::string& unit, const std::string& key, const Bak
         nlohmann::json files = nlohmann::json::array();
         for (const BakedFile& file : asset.files) {
             const std::string name = std::to_string(blob++) + ".bin";
-            WriteBytes(folder / name, file.bytes.data(), file.bytes.size());
+            BakeFiles::WriteIfChanged(folder / name, file.bytes, "stamp");
             files.push_back({{"path", file.path}, {"blob", name}, {"sha256", Sha256::Of(file.bytes)}});
         }
         assets.push_back({{"guid", asset.guid}, {"type", asset.type}, {"name", asset.name}, {"labels", asset.labels},
@@ -89,7 +103,7 @@ void BakeCache::Store(const std::string& unit, const std::string& key, const Bak
     // Written last: a bake stopped half-way leaves no stamp, so the unit is baked again.
     const std::string text =
         nlohmann::json{{"unit", unit}, {"key", key}, {"data", baked.data}, {"assets", assets}}.dump(1);
-    WriteBytes(folder / kStampFile, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    BakeFiles::WriteIfChanged(folder / kStampFile, text, "stamp");
 }
 
 void BakeCache::Prune(const std::set<std::string>& units) const {
@@ -98,7 +112,7 @@ void BakeCache::Prune(const std::set<std::string>& units) const {
     std::error_code ec;
     std::vector<fs::path> gone;
     for (const fs::directory_entry& entry : fs::directory_iterator(m_folder, ec))
-        if (entry.is_directory() && !keep.contains(entry.path())) gone.push_back(entry.path());
+        if (!keep.contains(entry.path())) gone.push_back(entry.path());
     for (const fs::path& folder : gone) fs::remove_all(folder, ec);
 }
 

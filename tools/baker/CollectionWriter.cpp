@@ -1,14 +1,12 @@
 #include "CollectionWriter.h"
 
 #include "BakeError.h"
-#include "Sha256.h"
+#include "BakeFiles.h"
+#include "platform/assets/Sha256.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <system_error>
 
@@ -47,28 +45,6 @@ std::string PathProblem(const std::string& path) {
         start = end + 1;
     }
     return {};
-}
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {};
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// Writes only when the bytes differ, through a temporary file, so a reader never sees
-// half a file and unchanged files keep their times.
-void WriteIfChanged(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::error_code ec;
-    if (fs::exists(path, ec) && fs::file_size(path, ec) == bytes.size() && ReadBytes(path) == bytes) return;
-    fs::create_directories(path.parent_path(), ec);
-    const fs::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!file) throw BakeError(path, "file", "it cannot be written");
-    }
-    fs::rename(temporary, path, ec);
-    if (ec) throw BakeError(path, "file", "it cannot be written: " + ec.message());
 }
 
 }  // namespace
@@ -131,7 +107,7 @@ void CollectionWriter::Finish() {
         nlohmann::ordered_json files = nlohmann::ordered_json::array();
         for (const BakedFile& file : asset.files) {
             const fs::path target = m_folder / fs::path(file.path);
-            WriteIfChanged(target, file.bytes);
+            BakeFiles::WriteIfChanged(target, file.bytes);
             listed.insert(target.lexically_normal());
             files.push_back({{"path", file.path}, {"size", file.bytes.size()}, {"sha256", Sha256::Of(file.bytes)}});
         }
@@ -142,7 +118,7 @@ void CollectionWriter::Finish() {
     }
     const nlohmann::ordered_json catalogue = {{"version", 1}, {"collection", m_collection}, {"assets", std::move(assets)}};
     const std::string text = catalogue.dump(2) + "\n";
-    WriteIfChanged(m_folder / kCatalogueFile, std::vector<std::uint8_t>(text.begin(), text.end()));
+    BakeFiles::WriteIfChanged(m_folder / kCatalogueFile, text);
 
     // What an earlier bake left and this one no longer lists goes, and so do the folders it empties.
     std::vector<fs::path> stale;

@@ -3,6 +3,9 @@
 // its dotted outline with the waypoints as numbered dots, and its line images, each hop
 // in its own colour, all read back through the catalogues as the game would find them.
 //   quodra_contact_sheet --embedded <dir> --remote <dir> --out <file.png> [--world <id>]
+#include "content/ContentIds.h"
+#include "platform/assets/WholeFile.h"
+
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 
@@ -10,13 +13,14 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -24,8 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-constexpr const char* kEmbeddedWorlds = "0c8f5d2a-6b1e-4f37-9a4c-2e7d1b9f3a60";
-constexpr const char* kRemoteWorlds = "5e2b7c91-0d4f-4a68-b3e5-8f1c6a2d9e47";
 constexpr int kCell = 240;       // pixels per picture
 constexpr int kGap = 12;
 constexpr int kLabel = 26;       // the line of text above a level
@@ -38,13 +40,17 @@ struct SurfaceDeleter {
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
+Json ReadJson(const fs::path& file) {
+    const std::optional<std::string> text = quodra::WholeFile::ReadText(file);
+    if (!text) throw std::runtime_error(file.string() + ": it cannot be opened");
+    return Json::parse(*text);
+}
+
 // Every asset of both collections by GUID: where its first file is.
 class Catalogues {
 public:
     void Read(const fs::path& folder) {
-        std::ifstream file(folder / "catalogue.json");
-        if (!file) throw std::runtime_error((folder / "catalogue.json").string() + ": it cannot be opened");
-        const Json catalogue = Json::parse(file);
+        const Json catalogue = ReadJson(folder / "catalogue.json");
         for (const Json& asset : catalogue.at("assets"))
             m_files[asset.at("guid").get<std::string>()] = folder / asset.at("files").at(0).at("path").get<std::string>();
     }
@@ -53,10 +59,7 @@ public:
         if (at == m_files.end()) throw std::runtime_error("no collection lists the asset " + guid);
         return at->second;
     }
-    Json Document(const std::string& guid) const {
-        std::ifstream file(File(guid));
-        return Json::parse(file);
-    }
+    Json Document(const std::string& guid) const { return ReadJson(File(guid)); }
     Surface Picture(const Json& ref) const {
         const std::string guid = ref.is_string() ? ref.get<std::string>() : ref.at("texture").get<std::string>();
         const fs::path path = File(guid);
@@ -176,8 +179,9 @@ int main(int argc, char** argv) {
         catalogues.Read(options["--embedded"]);
         catalogues.Read(options["--remote"]);
         std::vector<LevelSheet> levels;
-        for (const char* collection : {kEmbeddedWorlds, kRemoteWorlds}) {
-            const Json worlds = catalogues.Document(collection);
+        for (const std::string_view collection :
+             {quodra::ContentIds::kEmbeddedWorlds, quodra::ContentIds::kRemoteWorlds}) {
+            const Json worlds = catalogues.Document(std::string(collection));
             for (const Json& world : worlds.at("worlds")) {
                 if (options.contains("--world") && world.at("id") != options["--world"]) continue;
                 const Json content = catalogues.Document(world.at("content").get<std::string>());

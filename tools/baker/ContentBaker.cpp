@@ -1,23 +1,24 @@
 #include "ContentBaker.h"
 
+#include "AnimationBaker.h"
 #include "BakeCache.h"
 #include "BakeError.h"
+#include "BakeFiles.h"
 #include "BoardLayout.h"
 #include "LevelPicture.h"
 #include "SeasonSource.h"
-#include "Sha256.h"
 #include "SvgRenderer.h"
 #include "WorldSource.h"
+#include "content/ContentIds.h"
+#include "platform/assets/Sha256.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
 namespace quodra::bake {
 namespace {
@@ -31,11 +32,35 @@ constexpr int kBackdropHeight = 1152;
 constexpr int kLogoSide = 1024;     // the longer side
 constexpr int kScenerySide = 2048;  // the longer side
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw BakeError(path, "file", "it cannot be opened");
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+// Where a world, a level or a theme names an animation, for the messages about it.
+struct AnimationUse {
+    std::string collection;
+    std::string name;
+    fs::path file;
+    std::string element;
+};
+
+// What the content folder holds, read and checked.
+struct Sources {
+    std::vector<WorldSource> worlds;  // by collection, then order, then id
+    std::vector<SeasonSource> seasons;
+    std::vector<AnimationUse> animations;  // every place naming one, in the order read
+};
+
+// The units of work, in the order they were planned, and what they made.
+struct Units {
+    std::vector<BakeUnit> list;
+    std::map<std::string, std::size_t> at;                                 // by unit id
+    std::map<std::pair<std::string, std::string>, std::string> animations;  // (collection, name) -> GUID
+
+    void Add(BakeUnit unit) {
+        at[unit.id] = list.size();
+        list.push_back(std::move(unit));
+    }
+    const BakedUnit& Result(const std::string& id) const { return list[at.at(id)].result; }
+};
+
+// ---------------------------------------------------------------- small pieces
 
 BakedAsset Texture(const std::string& name, const Image& image) {
     return {NameGuid(name), "Texture", name, {}, {{name + ".png", SvgRenderer::EncodePng(image)}}};
@@ -55,82 +80,39 @@ Json ColorJson(const std::array<double, 4>& rgba) { return Json::array({rgba[0],
 
 double Rounded(double value) { return std::round(value * 10000.0) / 10000.0; }
 
-// One piece of baking, cached as a whole: its key is computed from its inputs first.
-struct Unit {
-    Unit(std::string unitId, std::function<std::string()> unitKey, std::function<BakedUnit()> unitBake)
-        : id(std::move(unitId)), key(std::move(unitKey)), bake(std::move(unitBake)) {}
-
-    std::string id;
-    std::function<std::string()> key;
-    std::function<BakedUnit()> bake;
-    BakedUnit result;
-    std::string error;
-    bool baked = false;
-};
-
-void RunUnits(std::vector<Unit>& units, const BakeCache& cache, int jobs) {
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < units.size(); i = next++) {
-            Unit& unit = units[i];
-            try {
-                const std::string key = unit.key();
-                if (std::optional<BakedUnit> kept = cache.Load(unit.id, key)) {
-                    unit.result = std::move(*kept);
-                    continue;
-                }
-                unit.result = unit.bake();
-                unit.baked = true;
-                cache.Store(unit.id, key, unit.result);
-            } catch (const BakeError& error) {
-                unit.error = error.what();
-            } catch (const std::exception& error) {
-                unit.error = unit.id + ": bake: " + error.what();  // a library failed, not a source
-            }
-        }
-    };
-    const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(1, jobs)), units.size());
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (std::thread& thread : pool) thread.join();
-}
-
 std::string StyleText(const PictureStyle& s) {
     return Json{s.lineWidth, s.dotRadius, s.dotSpacing, s.contourAllowance, s.lineSide, s.chipSide, s.iconSide}.dump();
 }
 
-// Where a world, a level or a theme names an animation, for the messages about it.
-struct AnimationUse {
-    std::string collection;
-    std::string name;
-    fs::path file;
-    std::string element;
-};
+std::vector<std::string> LabelsOf(const std::string& collection) {
+    return collection == "remote" ? std::vector<std::string>{std::string(ContentIds::kPreloadLabel)}
+                                  : std::vector<std::string>{};
+}
 
 std::string AnimationAssetName(const std::string& collection, const std::string& name) {
     return (collection == "remote" ? "remote/animations/" : "animations/") + name;
 }
 
-}  // namespace
-
-ContentBaker::ContentBaker(ContentBakeSettings settings) : m_settings(std::move(settings)) {
-    if (m_settings.jobs <= 0) m_settings.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+std::string AnimationUnitId(const std::string& collection, const std::string& name) {
+    return "animation:" + collection + ":" + name;
 }
 
-ContentBakeReport ContentBaker::Run() {
-    ContentBakeReport report;
-    const auto fail = [&](const std::exception& error) { report.errors.emplace_back(error.what()); };
+std::string LineName(const std::string& level, std::size_t index) {
+    return level + "/line" + (index < 9 ? "0" : "") + std::to_string(index + 1);
+}
 
-    // ---- sources
-    std::vector<WorldSource> worlds;
-    const fs::path worldsFolder = m_settings.content / "worlds";
+// ---------------------------------------------------------------- reading the sources
+
+std::vector<WorldSource> ReadWorlds(const fs::path& content, ContentBakeReport& report) {
+    const fs::path worldsFolder = content / "worlds";
     std::vector<fs::path> folders;
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(worldsFolder, ec))
         if (entry.is_directory()) folders.push_back(entry.path());
     if (ec) report.notes.push_back(worldsFolder.string() + ": there is no worlds folder; no world is baked");
     std::sort(folders.begin(), folders.end());
+
+    std::vector<WorldSource> worlds;
     for (const fs::path& folder : folders) {
         const fs::path file = folder / "world.json";
         if (!fs::exists(file)) {
@@ -144,29 +126,32 @@ ContentBakeReport ContentBaker::Run() {
                                                 folder.filename().string() + "\"");
             worlds.push_back(std::move(world));
         } catch (const std::exception& error) {
-            fail(error);
+            report.errors.emplace_back(error.what());
         }
     }
     std::sort(worlds.begin(), worlds.end(), [](const WorldSource& a, const WorldSource& b) {
         return a.collection != b.collection ? a.collection < b.collection
                                             : (a.order != b.order ? a.order < b.order : a.id < b.id);
     });
+    return worlds;
+}
 
-    std::vector<SeasonSource> seasons;
-    const fs::path seasonsFile = m_settings.content / "seasons" / "seasons.json";
-    if (fs::exists(seasonsFile)) {
-        try {
-            seasons = SeasonSource::ReadList(seasonsFile);
-        } catch (const std::exception& error) {
-            fail(error);
-        }
-    } else {
+std::vector<SeasonSource> ReadSeasons(const fs::path& seasonsFile, ContentBakeReport& report) {
+    if (!fs::exists(seasonsFile)) {
         report.notes.push_back(seasonsFile.string() + ": no seasonal themes yet; the SeasonList is left out");
+        return {};
     }
+    try {
+        return SeasonSource::ReadList(seasonsFile);
+    } catch (const std::exception& error) {
+        report.errors.emplace_back(error.what());
+        return {};
+    }
+}
 
-    // ---- animations named anywhere, each baked once per collection
+std::vector<AnimationUse> FindAnimations(const Sources& sources, const fs::path& seasonsFile) {
     std::vector<AnimationUse> uses;
-    for (const WorldSource& world : worlds) {
+    for (const WorldSource& world : sources.worlds) {
         if (world.worldAnimation) uses.push_back({world.collection, *world.worldAnimation, world.file, "worldAnimation"});
         if (world.environmentAnimation)
             uses.push_back({world.collection, *world.environmentAnimation, world.file, "environmentAnimation"});
@@ -175,247 +160,323 @@ ContentBakeReport ContentBaker::Run() {
                 uses.push_back({world.collection, *world.levels[i].endAnimation, world.file,
                                 "levels[" + std::to_string(i) + "].endAnimation"});
     }
-    for (std::size_t i = 0; i < seasons.size(); ++i)
-        uses.push_back({"embedded", seasons[i].mascot, seasonsFile, "[" + std::to_string(i) + "].mascot"});
-    const fs::path animationsFolder = m_settings.content / "animations";
-    std::set<std::string> missing;
-    for (const AnimationUse& use : uses) {
-        if (!fs::is_directory(animationsFolder / use.name)) {
+    for (std::size_t i = 0; i < sources.seasons.size(); ++i) {
+        std::string element = "[";  // built in steps: GCC 12 warns wrongly about "[" + std::string&&
+        element += std::to_string(i) + "].mascot";
+        uses.push_back({"embedded", sources.seasons[i].mascot, seasonsFile, std::move(element)});
+    }
+    return uses;
+}
+
+Sources ReadSources(const fs::path& content, ContentBakeReport& report) {
+    const fs::path seasonsFile = content / "seasons" / "seasons.json";
+    Sources sources;
+    sources.worlds = ReadWorlds(content, report);
+    sources.seasons = ReadSeasons(seasonsFile, report);
+    sources.animations = FindAnimations(sources, seasonsFile);
+    return sources;
+}
+
+// ---------------------------------------------------------------- checks across sources
+
+void CheckAnimationsExist(const std::vector<AnimationUse>& uses, const fs::path& animationsFolder,
+                          ContentBakeReport& report) {
+    for (const AnimationUse& use : uses)
+        if (!fs::is_directory(animationsFolder / use.name))
             report.errors.push_back(BakeError(use.file, use.element, "there is no animation \"" + use.name + "\" (" +
                                                                            (animationsFolder / use.name).string() + ")")
                                         .what());
-        } else if (!m_settings.bakeAnimation && missing.insert(use.name).second) {
-            report.notes.push_back("animation \"" + use.name +
-                                   "\" left out: this baker is built without the animation baker");
-        }
-    }
+}
 
-    // ---- world ids are the keys of the players' progress: unique across both collections
+// World ids are the keys of the players' progress: unique across both collections.
+void CheckWorldIds(const std::vector<WorldSource>& worlds, ContentBakeReport& report) {
     std::map<std::string, fs::path> worldIds;
     for (const WorldSource& world : worlds)
         if (!worldIds.emplace(world.id, world.file).second)
             report.errors.push_back(BakeError(world.file, "id", "the world id \"" + world.id + "\" is also in " +
                                                                     worldIds[world.id].string())
                                         .what());
-    if (!report.errors.empty()) return report;
+}
 
-    // ---- units of work
-    const BakeCache cache(m_settings.stamps);
-    const std::string style = StyleText(m_settings.style);
-    std::vector<Unit> units;
-    std::map<std::string, std::size_t> unitAt;
-    const auto addUnit = [&](Unit unit) {
-        unitAt[unit.id] = units.size();
-        units.push_back(std::move(unit));
+// ---------------------------------------------------------------- the units of work
+
+// The key of a unit made from one file: its bytes, what it is, and how it is made.
+std::function<std::string()> FileKey(std::string kind, std::string name, fs::path file, std::string extra = {}) {
+    return [=] {
+        return Sha256()
+            .Field(ContentBaker::kVersion)
+            .Field(kind)
+            .Field(name)
+            .Field(extra)
+            .Update(BakeFiles::ReadBytes(file))
+            .Hex();
     };
-    const auto fileKey = [](std::string kind, std::string name, fs::path file, std::string extra = {}) {
-        return [=] {
-            return Sha256().Field(kVersion).Field(kind).Field(name).Field(extra).Update(ReadBytes(file)).Hex();
-        };
+}
+
+BakedUnit BakeLevel(const std::string& base, const fs::path& file, const PictureStyle& style) {
+    const LevelPictures pictures = PictureBaker::Bake(LevelPicture::Read(file), style);
+    BakedUnit unit;
+    unit.assets.push_back(Texture(base + "/color", pictures.color));
+    unit.assets.push_back(Texture(base + "/white", pictures.white));
+    unit.assets.push_back(Texture(base + "/dotted", pictures.dotted));
+    for (std::size_t k = 0; k < pictures.lines.size(); ++k)
+        unit.assets.push_back(Texture(LineName(base, k), pictures.lines[k]));
+    unit.assets.push_back(Texture(base + "/chip", pictures.chip));
+    unit.assets.push_back(Texture(base + "/whiteIcon", pictures.whiteIcon));
+    unit.assets.push_back(Texture(base + "/completeIcon", pictures.completeIcon));
+    if (pictures.decoration) unit.assets.push_back(Texture(base + "/decoration", *pictures.decoration));
+    Json waypoints = Json::array();
+    for (const Point p : pictures.waypoints) waypoints.push_back({p.x, p.y});
+    unit.data = {{"waypoints", waypoints},
+                 {"lines", pictures.lines.size()},
+                 {"decoration", pictures.decoration.has_value()}};
+    return unit;
+}
+
+// Every picture of the worlds and the themes: the pieces that can be baked in parallel.
+Units PlanPictures(const Sources& sources, const PictureStyle& style) {
+    Units units;
+    const auto picture = [&](const std::string& name, const fs::path& file, int width, int height) {
+        units.Add({name, FileKey("picture", name, file, std::to_string(width) + "x" + std::to_string(height)),
+                   [=] { return BakedUnit{{Texture(name, SvgRenderer::RenderFile(file, width, height))}, {}}; }});
     };
-    const auto pictureUnit = [&](const std::string& name, const fs::path& file, int width, int height) {
-        addUnit({name, fileKey("picture", name, file, std::to_string(width) + "x" + std::to_string(height)),
-                 [=] { return BakedUnit{{Texture(name, SvgRenderer::RenderFile(file, width, height))}, {}}; }});
+    const auto proportional = [&](const std::string& name, const fs::path& file, int side) {
+        units.Add({name, FileKey("proportional", name, file, std::to_string(side)),
+                   [=] { return BakedUnit{{Texture(name, SvgRenderer::RenderFileProportional(file, side))}, {}}; }});
     };
-    const auto proportionalUnit = [&](const std::string& name, const fs::path& file, int side) {
-        addUnit({name, fileKey("proportional", name, file, std::to_string(side)),
-                 [=] { return BakedUnit{{Texture(name, SvgRenderer::RenderFileProportional(file, side))}, {}}; }});
-    };
-    for (const WorldSource& world : worlds) {
-        pictureUnit(world.id + "/card", world.card, kCardSide, kCardSide);
-        pictureUnit(world.id + "/environment", world.environment, kBackdropWidth, kBackdropHeight);
+    const std::string styleText = StyleText(style);
+    for (const WorldSource& world : sources.worlds) {
+        picture(world.id + "/card", world.card, kCardSide, kCardSide);
+        picture(world.id + "/environment", world.environment, kBackdropWidth, kBackdropHeight);
         for (const LevelSource& level : world.levels) {
             const std::string base = world.id + "/" + level.id;
-            const PictureStyle pictureStyle = m_settings.style;
-            addUnit({base, fileKey("level", base, level.picture, style), [base, file = level.picture, pictureStyle] {
-                         const LevelPictures pictures = PictureBaker::Bake(LevelPicture::Read(file), pictureStyle);
-                         BakedUnit unit;
-                         unit.assets.push_back(Texture(base + "/color", pictures.color));
-                         unit.assets.push_back(Texture(base + "/white", pictures.white));
-                         unit.assets.push_back(Texture(base + "/dotted", pictures.dotted));
-                         for (std::size_t k = 0; k < pictures.lines.size(); ++k) {
-                             const std::string number = (k < 9 ? "0" : "") + std::to_string(k + 1);
-                             unit.assets.push_back(Texture(base + "/line" + number, pictures.lines[k]));
-                         }
-                         unit.assets.push_back(Texture(base + "/chip", pictures.chip));
-                         unit.assets.push_back(Texture(base + "/whiteIcon", pictures.whiteIcon));
-                         unit.assets.push_back(Texture(base + "/completeIcon", pictures.completeIcon));
-                         if (pictures.decoration) unit.assets.push_back(Texture(base + "/decoration", *pictures.decoration));
-                         Json waypoints = Json::array();
-                         for (const Point p : pictures.waypoints) waypoints.push_back({p.x, p.y});
-                         unit.data = {{"waypoints", waypoints},
-                                      {"lines", pictures.lines.size()},
-                                      {"decoration", pictures.decoration.has_value()}};
-                         return unit;
-                     }});
+            units.Add({base, FileKey("level", base, level.picture, styleText),
+                       [base, file = level.picture, style] { return BakeLevel(base, file, style); }});
         }
     }
+    for (const SeasonSource& season : sources.seasons) {
+        const std::string base = "seasons/" + season.id;
+        picture(base + "/background", season.background, kBackdropWidth, kBackdropHeight);
+        proportional(base + "/logo", season.logo, kLogoSide);
+        if (season.scenery) proportional(base + "/scenery", *season.scenery, kScenerySide);
+    }
+    return units;
+}
+
+// An animation's key: every file of its folder, by its path there.
+std::string AnimationKey(const fs::path& folder, const std::string& assetName, const std::string& collection,
+                         const std::string& bakerVersion) {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    Sha256 hash;
+    hash.Field(ContentBaker::kVersion).Field(bakerVersion).Field("animation");
+    hash.Field(assetName).Field(collection);
+    for (const fs::path& file : files)
+        hash.Field(fs::relative(file, folder).generic_string()).Field(Sha256::Of(BakeFiles::ReadBytes(file)));
+    return hash.Hex();
+}
+
+// Each animation once per collection, one at a time: the animation baker's own code
+// decides what it shares.
+void BakeAnimations(const std::vector<AnimationUse>& uses, const ContentBakeSettings& settings,
+                    const BakeCache& cache, Units& units) {
+    const fs::path animationsFolder = settings.content / "animations";
+    for (const AnimationUse& use : uses) {
+        const std::string unitId = AnimationUnitId(use.collection, use.name);
+        if (units.at.contains(unitId)) continue;
+        const std::string assetName = AnimationAssetName(use.collection, use.name);
+        const fs::path folder = animationsFolder / use.name;
+        const fs::path collectionFolder = use.collection == "remote" ? settings.remote : settings.embedded;
+        std::vector<BakeUnit> one;
+        one.push_back({unitId, [=, version = settings.animationBakerVersion] {
+                           return AnimationKey(folder, assetName, use.collection, version);
+                       },
+                       [=] {
+                           CollectionWriter scratch(collectionFolder, use.collection);
+                           const std::string guid = BakeAnimation(folder, assetName, LabelsOf(use.collection), scratch);
+                           return BakedUnit{scratch.TakeAssets(), {{"guid", guid}}};
+                       }});
+        cache.Bake(one, 1);
+        if (one[0].error.empty()) units.animations[{use.collection, use.name}] = one[0].result.data.value("guid", "");
+        units.Add(std::move(one[0]));
+    }
+}
+
+// ---------------------------------------------------------------- writing the collections
+
+// The embedded and the remote collection being written; every remote asset carries the
+// preload label.
+class Collections {
+public:
+    Collections(const ContentBakeSettings& settings, const Units& units)
+        : m_embedded(settings.embedded, "embedded"), m_remote(settings.remote, "remote"), m_units(units) {}
+
+    // The assets a unit made.
+    void AddUnit(const std::string& unitId, const std::string& collection) {
+        for (BakedAsset asset : m_units.Result(unitId).assets) AddAsset(collection, std::move(asset));
+    }
+    // Returns the asset's GUID.
+    std::string AddAsset(const std::string& collection, BakedAsset asset) {
+        asset.labels = LabelsOf(collection);
+        return (collection == "remote" ? m_remote : m_embedded).Add(std::move(asset));
+    }
+    // The GUID of the named animation in the collection; nothing when none is named.
+    std::optional<std::string> Animation(const std::string& collection, const std::optional<std::string>& name) const {
+        if (!name) return std::nullopt;
+        const auto at = m_units.animations.find({collection, *name});
+        if (at == m_units.animations.end()) return std::nullopt;
+        return at->second;
+    }
+    const Units& Baked() const { return m_units; }
+
+    void Finish() {
+        m_embedded.Finish();
+        m_remote.Finish();
+    }
+
+private:
+    CollectionWriter m_embedded;
+    CollectionWriter m_remote;
+    const Units& m_units;
+};
+
+// Adds the level's pictures and its LevelContent; returns its entry in the WorldContent.
+Json WriteLevel(const WorldSource& world, const LevelSource& level, Collections& out) {
+    const std::string base = world.id + "/" + level.id;
+    const BakedUnit& baked = out.Baked().Result(base);
+    out.AddUnit(base, world.collection);
+    Json lines = Json::array();
+    for (std::size_t k = 0; k < baked.data.at("lines").get<std::size_t>(); ++k)
+        lines.push_back(PictureRef(LineName(base, k), ContentBaker::kLinePixelsPerUnit));
+    Json waypoints = Json::array();
+    for (const auto& p : baked.data.at("waypoints")) {
+        const double x = p.at(0).get<double>(), y = p.at(1).get<double>();
+        const double half = LevelPicture::kSide / 2.0;
+        waypoints.push_back({Rounded((x - half) / ContentBaker::kPixelsPerUnit),
+                             Rounded((half - y) / ContentBaker::kPixelsPerUnit)});
+    }
+    constexpr double kScale = ContentBaker::kPixelsPerUnit;
+    Json content = {{"chipImage", PictureRef(base + "/chip", kScale)},
+                    {"colorImage", PictureRef(base + "/color", kScale)},
+                    {"whiteImage", PictureRef(base + "/white", kScale)},
+                    {"dottedImage", PictureRef(base + "/dotted", kScale)}};
+    if (baked.data.at("decoration").get<bool>()) content["decorationImage"] = PictureRef(base + "/decoration", kScale);
+    content["lineImages"] = lines;
+    if (const auto end = out.Animation(world.collection, level.endAnimation)) content["endAnimation"] = *end;
+    content["levelTemplate"] = {{"waypoints", waypoints}};
+    content["puzzleCuttingType"] = level.cutting;
+    const std::string contentGuid =
+        out.AddAsset(world.collection, Data(NameGuid(base), "LevelContent", base, base + "/level.json", content));
+    return {{"id", level.id},
+            {"whiteIcon", PictureRef(base + "/whiteIcon", kScale)},
+            {"completeIcon", PictureRef(base + "/completeIcon", kScale)},
+            {"content", contentGuid}};
+}
+
+// Adds the world's card, backdrop, levels and WorldContent; returns its entry in the
+// WorldCollection.
+Json WriteWorld(const WorldSource& world, Collections& out, ContentBakeReport& report) {
+    constexpr double kScale = ContentBaker::kPixelsPerUnit;
+    out.AddUnit(world.id + "/card", world.collection);
+    out.AddUnit(world.id + "/environment", world.collection);
+    Json levels = Json::array();
+    for (const LevelSource& level : world.levels) {
+        levels.push_back(WriteLevel(world, level, out));
+        ++report.levels;
+    }
+    Json worldContent = {{"levels", levels},
+                         {"transparency", world.transparency},
+                         {"environmentBackground", PictureRef(world.id + "/environment", kScale)}};
+    if (const auto backdrop = out.Animation(world.collection, world.environmentAnimation))
+        worldContent["environmentAnimation"] = *backdrop;
+    const std::string contentGuid = out.AddAsset(
+        world.collection, Data(NameGuid(world.id), "WorldContent", world.id, world.id + "/world.json", worldContent));
+    Json entry = {{"id", world.id},
+                  {"tintColor", ColorJson(world.tintColor)},
+                  {"colorTextTop", ColorJson(world.colorTextTop)},
+                  {"colorTextBottom", ColorJson(world.colorTextBottom)},
+                  {"iconBackground", PictureRef(world.id + "/card", kScale)}};
+    if (const auto card = out.Animation(world.collection, world.worldAnimation)) entry["worldAnimation"] = *card;
+    entry["content"] = contentGuid;
+    return entry;
+}
+
+// Adds the themes' pictures and the SeasonList.
+void WriteSeasons(const std::vector<SeasonSource>& seasons, Collections& out, ContentBakeReport& report) {
+    constexpr double kScale = ContentBaker::kPixelsPerUnit;
+    Json list = Json::array();
     for (const SeasonSource& season : seasons) {
         const std::string base = "seasons/" + season.id;
-        pictureUnit(base + "/background", season.background, kBackdropWidth, kBackdropHeight);
-        proportionalUnit(base + "/logo", season.logo, kLogoSide);
-        if (season.scenery) proportionalUnit(base + "/scenery", *season.scenery, kScenerySide);
-    }
-    RunUnits(units, cache, m_settings.jobs);
-
-    // Animations run one at a time: their baker's own code decides what it shares.
-    std::map<std::pair<std::string, std::string>, std::string> animationGuids;
-    if (m_settings.bakeAnimation) {
-        for (const AnimationUse& use : uses) {
-            const auto id = std::make_pair(use.collection, use.name);
-            if (animationGuids.contains(id) || unitAt.contains("animation:" + use.collection + ":" + use.name)) continue;
-            const std::string assetName = AnimationAssetName(use.collection, use.name);
-            const fs::path folder = animationsFolder / use.name;
-            const std::vector<std::string> labels =
-                use.collection == "remote" ? std::vector<std::string>{std::string(kPreloadLabel)} : std::vector<std::string>{};
-            const fs::path collectionFolder = use.collection == "remote" ? m_settings.remote : m_settings.embedded;
-            std::vector<Unit> one;
-            one.push_back({"animation:" + use.collection + ":" + use.name,
-                           [=, this] {
-                               std::vector<fs::path> files;
-                               for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-                                   if (entry.is_regular_file()) files.push_back(entry.path());
-                               std::sort(files.begin(), files.end());
-                               Sha256 hash;
-                               hash.Field(kVersion).Field(m_settings.animationBakerVersion).Field("animation");
-                               hash.Field(assetName).Field(use.collection);
-                               for (const fs::path& file : files)
-                                   hash.Field(fs::relative(file, folder).generic_string()).Field(Sha256::Of(ReadBytes(file)));
-                               return hash.Hex();
-                           },
-                           [=, this] {
-                               CollectionWriter scratch(collectionFolder, use.collection);
-                               const std::string guid = m_settings.bakeAnimation(folder, assetName, labels, scratch);
-                               return BakedUnit{scratch.TakeAssets(), {{"guid", guid}}};
-                           }});
-            RunUnits(one, cache, 1);
-            if (one[0].error.empty()) animationGuids[id] = one[0].result.data.value("guid", "");
-            addUnit(std::move(one[0]));
+        out.AddUnit(base + "/background", "embedded");
+        out.AddUnit(base + "/logo", "embedded");
+        Json entry = {{"id", season.id}};
+        if (season.start) entry["start"] = {season.start->day, season.start->month};
+        if (season.end) entry["end"] = {season.end->day, season.end->month};
+        entry["background"] = PictureRef(base + "/background", kScale);
+        entry["logo"] = PictureRef(base + "/logo", kScale);
+        if (season.scenery) {
+            out.AddUnit(base + "/scenery", "embedded");
+            entry["scenery"] = PictureRef(base + "/scenery", kScale);
         }
+        if (const auto mascot = out.Animation("embedded", season.mascot)) entry["mascot"] = *mascot;
+        list.push_back(std::move(entry));
+        ++report.seasons;
     }
-    for (const Unit& unit : units) {
+    out.AddAsset("embedded",
+                 Data(NameGuid("seasons"), "SeasonList", "seasons", "seasons/seasons.json", {{"seasons", list}}));
+}
+
+void WriteCollections(const Sources& sources, const Units& units, const ContentBakeSettings& settings,
+                      ContentBakeReport& report) {
+    Collections out(settings, units);
+    for (const auto& [id, guid] : units.animations) out.AddUnit(AnimationUnitId(id.first, id.second), id.first);
+
+    std::map<std::string, Json> collectionWorlds{{"embedded", Json::array()}, {"remote", Json::array()}};
+    for (const WorldSource& world : sources.worlds) {
+        collectionWorlds[world.collection].push_back(WriteWorld(world, out, report));
+        ++report.worlds;
+    }
+    out.AddAsset("embedded", Data(std::string(ContentIds::kEmbeddedWorlds), "WorldCollection", "worlds", "worlds.json",
+                                  {{"worlds", collectionWorlds["embedded"]}}));
+    out.AddAsset("remote", Data(std::string(ContentIds::kRemoteWorlds), "WorldCollection", "worlds", "worlds.json",
+                                {{"worlds", collectionWorlds["remote"]}}));
+    out.AddAsset("embedded", Data(NameGuid("board"), "PuzzleBoard", "board", "board.json", BoardLayout::Document()));
+    if (!sources.seasons.empty()) WriteSeasons(sources.seasons, out, report);
+    out.Finish();
+}
+
+}  // namespace
+
+ContentBaker::ContentBaker(ContentBakeSettings settings) : m_settings(std::move(settings)) {
+    if (m_settings.jobs <= 0) m_settings.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+ContentBakeReport ContentBaker::Run() {
+    ContentBakeReport report;
+    const Sources sources = ReadSources(m_settings.content, report);
+    CheckAnimationsExist(sources.animations, m_settings.content / "animations", report);
+    CheckWorldIds(sources.worlds, report);
+    if (!report.errors.empty()) return report;
+
+    const BakeCache cache(m_settings.stamps);
+    Units units = PlanPictures(sources, m_settings.style);
+    cache.Bake(units.list, m_settings.jobs);
+    BakeAnimations(sources.animations, m_settings, cache, units);
+    for (const BakeUnit& unit : units.list) {
         if (!unit.error.empty()) report.errors.push_back(unit.error);
         ++(unit.baked ? report.unitsBaked : report.unitsKept);
     }
     if (!report.errors.empty()) return report;
 
-    // ---- the collections
-    CollectionWriter embedded(m_settings.embedded, "embedded");
-    CollectionWriter remote(m_settings.remote, "remote");
-    const auto labelsOf = [](const std::string& collection) {
-        return collection == "remote" ? std::vector<std::string>{std::string(kPreloadLabel)} : std::vector<std::string>{};
-    };
     try {
-        const auto addUnitAssets = [&](const std::string& unitId, const std::string& collection) {
-            CollectionWriter& writer = collection == "remote" ? remote : embedded;
-            for (BakedAsset asset : units[unitAt.at(unitId)].result.assets) {
-                asset.labels = labelsOf(collection);
-                writer.Add(std::move(asset));
-            }
-        };
-        const auto addData = [&](const std::string& collection, BakedAsset asset) {
-            asset.labels = labelsOf(collection);
-            return (collection == "remote" ? remote : embedded).Add(std::move(asset));
-        };
-        const auto animation = [&](const std::string& collection, const std::optional<std::string>& name)
-            -> std::optional<std::string> {
-            if (!name) return std::nullopt;
-            const auto at = animationGuids.find({collection, *name});
-            if (at == animationGuids.end()) return std::nullopt;
-            return at->second;
-        };
-        for (const auto& [id, guid] : animationGuids)
-            addUnitAssets("animation:" + id.first + ":" + id.second, id.first);
-
-        std::map<std::string, Json> collectionWorlds{{"embedded", Json::array()}, {"remote", Json::array()}};
-        for (const WorldSource& world : worlds) {
-            addUnitAssets(world.id + "/card", world.collection);
-            addUnitAssets(world.id + "/environment", world.collection);
-            Json levels = Json::array();
-            for (const LevelSource& level : world.levels) {
-                const std::string base = world.id + "/" + level.id;
-                const Unit& unit = units[unitAt.at(base)];
-                addUnitAssets(base, world.collection);
-                Json lines = Json::array();
-                for (std::size_t k = 0; k < unit.result.data.at("lines").get<std::size_t>(); ++k)
-                    lines.push_back(PictureRef(base + "/line" + (k < 9 ? "0" : "") + std::to_string(k + 1),
-                                               kLinePixelsPerUnit));
-                Json waypoints = Json::array();
-                for (const auto& p : unit.result.data.at("waypoints")) {
-                    const double x = p.at(0).get<double>(), y = p.at(1).get<double>();
-                    const double half = LevelPicture::kSide / 2.0;
-                    waypoints.push_back({Rounded((x - half) / kPixelsPerUnit), Rounded((half - y) / kPixelsPerUnit)});
-                }
-                Json content = {{"chipImage", PictureRef(base + "/chip", kPixelsPerUnit)},
-                                {"colorImage", PictureRef(base + "/color", kPixelsPerUnit)},
-                                {"whiteImage", PictureRef(base + "/white", kPixelsPerUnit)},
-                                {"dottedImage", PictureRef(base + "/dotted", kPixelsPerUnit)}};
-                if (unit.result.data.at("decoration").get<bool>())
-                    content["decorationImage"] = PictureRef(base + "/decoration", kPixelsPerUnit);
-                content["lineImages"] = lines;
-                if (const auto end = animation(world.collection, level.endAnimation)) content["endAnimation"] = *end;
-                content["levelTemplate"] = {{"waypoints", waypoints}};
-                content["puzzleCuttingType"] = level.cutting;
-                const std::string contentGuid =
-                    addData(world.collection, Data(NameGuid(base), "LevelContent", base, base + "/level.json", content));
-                levels.push_back({{"id", level.id},
-                                  {"whiteIcon", PictureRef(base + "/whiteIcon", kPixelsPerUnit)},
-                                  {"completeIcon", PictureRef(base + "/completeIcon", kPixelsPerUnit)},
-                                  {"content", contentGuid}});
-                ++report.levels;
-            }
-            Json worldContent = {{"levels", levels},
-                                 {"transparency", world.transparency},
-                                 {"environmentBackground", PictureRef(world.id + "/environment", kPixelsPerUnit)}};
-            if (const auto backdrop = animation(world.collection, world.environmentAnimation))
-                worldContent["environmentAnimation"] = *backdrop;
-            const std::string contentGuid = addData(
-                world.collection, Data(NameGuid(world.id), "WorldContent", world.id, world.id + "/world.json", worldContent));
-            Json entry = {{"id", world.id},
-                          {"tintColor", ColorJson(world.tintColor)},
-                          {"colorTextTop", ColorJson(world.colorTextTop)},
-                          {"colorTextBottom", ColorJson(world.colorTextBottom)},
-                          {"iconBackground", PictureRef(world.id + "/card", kPixelsPerUnit)}};
-            if (const auto card = animation(world.collection, world.worldAnimation)) entry["worldAnimation"] = *card;
-            entry["content"] = contentGuid;
-            collectionWorlds[world.collection].push_back(std::move(entry));
-            ++report.worlds;
-        }
-        addData("embedded", Data(std::string(kEmbeddedWorlds), "WorldCollection", "worlds", "worlds.json",
-                                 {{"worlds", collectionWorlds["embedded"]}}));
-        addData("remote", Data(std::string(kRemoteWorlds), "WorldCollection", "worlds", "worlds.json",
-                               {{"worlds", collectionWorlds["remote"]}}));
-        addData("embedded", Data(NameGuid("board"), "PuzzleBoard", "board", "board.json", BoardLayout::Document()));
-
-        if (!seasons.empty()) {
-            Json list = Json::array();
-            for (const SeasonSource& season : seasons) {
-                const std::string base = "seasons/" + season.id;
-                addUnitAssets(base + "/background", "embedded");
-                addUnitAssets(base + "/logo", "embedded");
-                Json entry = {{"id", season.id}};
-                if (season.start) entry["start"] = {season.start->day, season.start->month};
-                if (season.end) entry["end"] = {season.end->day, season.end->month};
-                entry["background"] = PictureRef(base + "/background", kPixelsPerUnit);
-                entry["logo"] = PictureRef(base + "/logo", kPixelsPerUnit);
-                if (season.scenery) {
-                    addUnitAssets(base + "/scenery", "embedded");
-                    entry["scenery"] = PictureRef(base + "/scenery", kPixelsPerUnit);
-                }
-                if (const auto mascot = animation("embedded", season.mascot)) entry["mascot"] = *mascot;
-                list.push_back(std::move(entry));
-                ++report.seasons;
-            }
-            addData("embedded", Data(NameGuid("seasons"), "SeasonList", "seasons", "seasons/seasons.json",
-                                     {{"seasons", list}}));
-        }
-        embedded.Finish();
-        remote.Finish();
+        WriteCollections(sources, units, m_settings, report);
         std::set<std::string> used;
-        for (const Unit& unit : units) used.insert(unit.id);
+        for (const BakeUnit& unit : units.list) used.insert(unit.id);
         cache.Prune(used);
     } catch (const std::exception& error) {
-        fail(error);
+        report.errors.emplace_back(error.what());
     }
     return report;
 }

@@ -13,24 +13,20 @@
 // embedded collection also: "board" (the PuzzleBoard) and "seasons", the SeasonList:
 //   {"seasons": [{"id", "start": [day, month], "end": [day, month],   (the everyday theme may lack them)
 //                 "background": <picture>, "logo": <picture>, "scenery": <picture>,  (optional)
-//                 "mascot": "<Skeleton GUID>"}]}                    (absent without the animation baker)
-// with entry 0 the everyday theme. Every remote asset carries the "preload" label.
+//                 "mascot": "<Skeleton GUID>"}]}
+// with entry 0 the everyday theme. Every remote asset carries the preload label, and the
+// two WorldCollections have fixed GUIDs (content/ContentIds.h, shared with the game).
 #pragma once
 
 #include "CollectionWriter.h"
 #include "PictureBaker.h"
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quodra::bake {
-
-// Bakes one animation folder into the collection and returns its GUID (BakeAnimation).
-using AnimationBake = std::function<std::string(const std::filesystem::path& source, const std::string& assetName,
-                                                const std::vector<std::string>& labels, CollectionWriter& collection)>;
 
 struct ContentBakeSettings {
     std::filesystem::path content;   // content/: worlds/, seasons/, animations/
@@ -38,7 +34,6 @@ struct ContentBakeSettings {
     std::filesystem::path remote;    // the remote collection's folder (<bucket>/latest)
     std::filesystem::path stamps;    // what earlier bakes made
     int jobs = 0;                    // threads; 0: one per processor
-    AnimationBake bakeAnimation;     // empty: the fields naming animations are left out, with a note
     std::string animationBakerVersion;  // in the animations' stamp keys: changes with that baker's code
     PictureStyle style;
 };
@@ -57,13 +52,13 @@ class ContentBaker {
 public:
     // Part of every stamp key: a change to what the baker makes needs a new version.
     static constexpr std::string_view kVersion = "quodra-bake 1";
-    static constexpr std::string_view kEmbeddedWorlds = "0c8f5d2a-6b1e-4f37-9a4c-2e7d1b9f3a60";
-    static constexpr std::string_view kRemoteWorlds = "5e2b7c91-0d4f-4a68-b3e5-8f1c6a2d9e47";
-    static constexpr std::string_view kPreloadLabel = "preload";
     static constexpr double kPixelsPerUnit = 100.0;  // the level pictures, icons, chip and backdrops
     static constexpr double kLinePixelsPerUnit = 50.0;
 
     explicit ContentBaker(ContentBakeSettings settings);
+    // Reads and checks every source, bakes the pictures (in parallel) and the animations
+    // whose inputs changed, then writes both collections and forgets the stamps of
+    // removed sources.
     ContentBakeReport Run();
 
 private:

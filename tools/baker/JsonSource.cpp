@@ -1,19 +1,21 @@
 #include "JsonSource.h"
 
-#include <fstream>
+#include "BakeFiles.h"
+
+#include <cmath>
 #include <sstream>
 
 namespace quodra::bake {
 
-JsonSource::JsonSource(std::filesystem::path file) : m_file(std::move(file)) {
-    std::ifstream stream(m_file, std::ios::binary);
-    if (!stream) throw BakeError(m_file, "file", "it cannot be opened");
-    std::ostringstream text;
-    text << stream.rdbuf();
+JsonSource::JsonSource(std::filesystem::path file, const std::string& element)
+    : JsonSource(file, BakeFiles::ReadText(file), element) {}
+
+JsonSource::JsonSource(std::filesystem::path file, const std::string& text, const std::string& element)
+    : m_file(std::move(file)) {
     try {
-        m_root = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& error) {
-        throw BakeError(m_file, "JSON", std::string("it is malformed: ") + error.what());
+        m_root = Json::parse(text);
+    } catch (const Json::parse_error& error) {
+        Fail(element, std::string("malformed JSON (") + error.what() + ")");
     }
 }
 
@@ -25,57 +27,84 @@ void JsonSource::Fail(const std::string& element, const std::string& reason) con
     throw BakeError(m_file, element.empty() ? std::string("document") : element, reason);
 }
 
-bool JsonSource::Has(const nlohmann::json& value, const std::string& field) const {
-    return value.is_object() && value.contains(field) && !value.at(field).is_null();
+// ---------------------------------------------------------------- values
+
+double JsonSource::Number(const Json& value, const std::string& element, double low, double high) const {
+    if (!value.is_number()) Fail(element, Describe(value) + " is not a number");
+    const double number = value.get<double>();
+    if (!std::isfinite(number) || number < low || number > high)
+        Fail(element, Describe(value) + " is out of range (" + Format(low) + " to " + Format(high) + ")");
+    return number;
 }
 
-const nlohmann::json& JsonSource::Field(const nlohmann::json& value, const std::string& where,
-                                        const std::string& field) const {
-    if (!value.is_object()) Fail(where, "it is a " + std::string(value.type_name()) + ", not an object");
-    if (!Has(value, field)) Fail(Join(where, field), "the field is missing");
-    return value.at(field);
+int JsonSource::Whole(const Json& value, const std::string& element, int low, int high) const {
+    const double number = Number(value, element, low, high);
+    if (number != std::floor(number)) Fail(element, Describe(value) + " is not a whole number");
+    return static_cast<int>(number);
 }
 
-std::string JsonSource::String(const nlohmann::json& value, const std::string& where, const std::string& field) const {
-    const nlohmann::json& text = Field(value, where, field);
-    if (!text.is_string()) Fail(Join(where, field), "it is a " + std::string(text.type_name()) + ", not a string");
-    return text.get<std::string>();
+std::string JsonSource::Text(const Json& value, const std::string& element) const {
+    if (!value.is_string()) Fail(element, Describe(value) + " is not text");
+    return value.get<std::string>();
 }
 
-std::optional<std::string> JsonSource::OptionalString(const nlohmann::json& value, const std::string& where,
-                                                      const std::string& field) const {
-    if (!Has(value, field)) return std::nullopt;
-    return String(value, where, field);
+bool JsonSource::Flag(const Json& value, const std::string& element) const {
+    if (!value.is_boolean()) Fail(element, Describe(value) + " is not true or false");
+    return value.get<bool>();
 }
 
-std::string JsonSource::Id(const nlohmann::json& value, const std::string& where, const std::string& field) const {
-    const std::string id = String(value, where, field);
+void JsonSource::OnlyKnown(const Json& object, std::initializer_list<const char*> known,
+                           const std::string& element) const {
+    for (const auto& [key, value] : object.items()) {
+        bool found = false;
+        for (const char* name : known) found = found || key == name;
+        if (!found) Fail(Join(element, key), "unknown field");
+    }
+}
+
+// ---------------------------------------------------------------- fields
+
+bool JsonSource::Has(const Json& object, const std::string& field) const {
+    return object.is_object() && object.contains(field) && !object.at(field).is_null();
+}
+
+const JsonSource::Json& JsonSource::Field(const Json& object, const std::string& where,
+                                          const std::string& field) const {
+    if (!object.is_object()) Fail(where, "it is a " + std::string(object.type_name()) + ", not an object");
+    if (!Has(object, field)) Fail(Join(where, field), "the field is missing");
+    return object.at(field);
+}
+
+double JsonSource::Number(const Json& object, const std::string& where, const std::string& field, double low,
+                          double high) const {
+    return Number(Field(object, where, field), Join(where, field), low, high);
+}
+
+int JsonSource::Whole(const Json& object, const std::string& where, const std::string& field, int low,
+                      int high) const {
+    return Whole(Field(object, where, field), Join(where, field), low, high);
+}
+
+std::string JsonSource::Text(const Json& object, const std::string& where, const std::string& field) const {
+    return Text(Field(object, where, field), Join(where, field));
+}
+
+std::optional<std::string> JsonSource::OptionalText(const Json& object, const std::string& where,
+                                                    const std::string& field) const {
+    if (!Has(object, field)) return std::nullopt;
+    return Text(object, where, field);
+}
+
+std::string JsonSource::Id(const Json& object, const std::string& where, const std::string& field) const {
+    const std::string id = Text(object, where, field);
     bool good = !id.empty() && id.size() <= 40;
     for (const char c : id) good = good && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-');
     if (!good) Fail(Join(where, field), "\"" + id + "\" is not an id (1-40 characters of a-z, 0-9, '_', '-')");
     return id;
 }
 
-double JsonSource::Number(const nlohmann::json& value, const std::string& where, const std::string& field, double low,
-                          double high) const {
-    const nlohmann::json& number = Field(value, where, field);
-    if (!number.is_number()) Fail(Join(where, field), "it is a " + std::string(number.type_name()) + ", not a number");
-    const double x = number.get<double>();
-    if (!(x >= low && x <= high))
-        Fail(Join(where, field), number.dump() + " is outside " + nlohmann::json(low).dump() + " to " +
-                                     nlohmann::json(high).dump());
-    return x;
-}
-
-long long JsonSource::Integer(const nlohmann::json& value, const std::string& where, const std::string& field) const {
-    const nlohmann::json& number = Field(value, where, field);
-    if (!number.is_number_integer()) Fail(Join(where, field), number.dump() + " is not a whole number");
-    return number.get<long long>();
-}
-
-std::array<double, 4> JsonSource::Color(const nlohmann::json& value, const std::string& where,
-                                        const std::string& field) const {
-    const nlohmann::json& color = Field(value, where, field);
+std::array<double, 4> JsonSource::Color(const Json& object, const std::string& where, const std::string& field) const {
+    const Json& color = Field(object, where, field);
     std::array<double, 4> rgba{};
     bool good = color.is_array() && color.size() == 4;
     for (std::size_t i = 0; good && i < 4; ++i) {
@@ -87,9 +116,9 @@ std::array<double, 4> JsonSource::Color(const nlohmann::json& value, const std::
     return rgba;
 }
 
-std::filesystem::path JsonSource::SiblingFile(const nlohmann::json& value, const std::string& where,
+std::filesystem::path JsonSource::SiblingFile(const Json& object, const std::string& where,
                                               const std::string& field) const {
-    const std::string name = String(value, where, field);
+    const std::string name = Text(object, where, field);
     const std::filesystem::path relative(name);
     bool inside = !name.empty() && relative.is_relative();
     for (const auto& part : relative) inside = inside && part != "..";
@@ -98,6 +127,20 @@ std::filesystem::path JsonSource::SiblingFile(const nlohmann::json& value, const
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) Fail(Join(where, field), "the file \"" + name + "\" does not exist");
     return file;
+}
+
+// ---------------------------------------------------------------- messages
+
+std::string JsonSource::Describe(const Json& value) {
+    std::string text = value.dump();
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return text;
+}
+
+std::string JsonSource::Format(double number) {
+    std::ostringstream out;
+    out << number;
+    return out.str();
 }
 
 }  // namespace quodra::bake

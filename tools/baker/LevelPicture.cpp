@@ -1,16 +1,15 @@
 #include "LevelPicture.h"
 
 #include "BakeError.h"
+#include "BakeFiles.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <vector>
 
 namespace quodra::bake {
@@ -65,11 +64,7 @@ LevelPicture::LevelPicture(std::filesystem::path file, std::string text, Outline
       m_hasDecoration(decoration) {}
 
 LevelPicture LevelPicture::Read(const std::filesystem::path& svg) {
-    std::ifstream file(svg, std::ios::binary);
-    if (!file) throw BakeError(svg, "file", "it cannot be opened");
-    std::ostringstream text;
-    text << file.rdbuf();
-    return FromText(text.str(), svg);
+    return FromText(BakeFiles::ReadText(svg), svg);
 }
 
 LevelPicture LevelPicture::FromText(std::string svgText, const std::filesystem::path& sourceName) {

@@ -3,26 +3,19 @@
 //               --stamps <dir> [--soundfont <sf2>] [--jobs <n>]
 // Exits 0 when everything baked; 1 with one line per problem ("<file>: <element>:
 // <reason>") otherwise; 2 on a wrong command line.
+#include "AudioBaker.h"
 #include "BakeError.h"
 #include "ContentBaker.h"
-#include "Sha256.h"
-
-#ifdef QUODRA_BAKE_AUDIO
-#include "AudioBaker.h"
-#endif
-#ifdef QUODRA_BAKE_ANIMATION
-#include "AnimationBaker.h"
-#endif
+#include "platform/assets/Sha256.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -65,13 +58,9 @@ int main(int argc, char** argv) {
     } catch (const std::exception&) {
         return Usage("--jobs " + options["--jobs"] + " is not a number");
     }
-#ifdef QUODRA_BAKE_ANIMATION
-    settings.bakeAnimation = &BakeAnimation;
     // The animation baker has no version of its own: this program's bytes stand for it.
-    if (std::ifstream self("/proc/self/exe", std::ios::binary); self)
-        settings.animationBakerVersion =
-            Sha256::Of(std::string(std::istreambuf_iterator<char>(self), std::istreambuf_iterator<char>()));
-#endif
+    if (const std::optional<std::string> self = quodra::Sha256::OfFile("/proc/self/exe"))
+        settings.animationBakerVersion = *self;
 
     int failures = 0;
     ContentBakeReport report;
@@ -85,7 +74,6 @@ int main(int argc, char** argv) {
     for (const std::string& error : report.errors) std::cerr << error << "\n";
     failures += static_cast<int>(report.errors.size());
 
-#ifdef QUODRA_BAKE_AUDIO
     try {
         AudioBakeSettings audio;
         audio.sources = fs::path(options["--content"]) / "sounds";
@@ -97,9 +85,6 @@ int main(int argc, char** argv) {
         std::cerr << error.what() << "\n";
         ++failures;
     }
-#else
-    std::cout << "quodra_bake: note: sounds left out: this baker is built without the audio baker\n";
-#endif
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (failures > 0) {

@@ -10,9 +10,9 @@ namespace {
 // February has 28 days: a date must exist in every year.
 constexpr int kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-DayOfYear ReadDay(const JsonSource& source, const nlohmann::json& value, const std::string& where,
+DayOfYear ReadDay(const JsonSource& source, const JsonSource::Json& value, const std::string& where,
                   const std::string& field) {
-    const nlohmann::json& date = source.Field(value, where, field);
+    const JsonSource::Json& date = source.Field(value, where, field);
     const std::string element = JsonSource::Join(where, field);
     if (!date.is_array() || date.size() != 2 || !date[0].is_number_integer() || !date[1].is_number_integer())
         source.Fail(element, date.dump() + " is not a date [day, month]");
@@ -30,14 +30,14 @@ int Ordinal(DayOfYear day) { return day.month * 100 + day.day; }
 
 std::vector<SeasonSource> SeasonSource::ReadList(const std::filesystem::path& seasonsJson) {
     const JsonSource source(seasonsJson);
-    const nlohmann::json& root = source.Root();
+    const JsonSource::Json& root = source.Root();
     if (!root.is_array() || root.empty()) source.Fail("", "the document must be a list of at least one theme");
     std::vector<SeasonSource> seasons;
     std::set<std::string> ids;
     for (std::size_t i = 0; i < root.size(); ++i) {
         std::string where = "[";
         where += std::to_string(i) + "]";
-        const nlohmann::json& value = root[i];
+        const JsonSource::Json& value = root[i];
         SeasonSource season;
         season.id = source.Id(value, where, "id");
         if (!ids.insert(season.id).second) source.Fail(where + ".id", "the theme id \"" + season.id + "\" is repeated");

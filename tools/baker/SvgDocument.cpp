@@ -1,11 +1,10 @@
 #include "SvgDocument.h"
 
 #include "BakeError.h"
+#include "BakeFiles.h"
 
 #include <librsvg/rsvg.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace quodra::bake {
 
@@ -52,11 +51,7 @@ SvgDocument::SvgDocument(const std::string& svgText, const std::string& sourceNa
 }
 
 SvgDocument SvgDocument::FromFile(const std::filesystem::path& svg) {
-    std::ifstream file(svg, std::ios::binary);
-    if (!file) throw BakeError(svg, "file", "it cannot be opened");
-    std::ostringstream text;
-    text << file.rdbuf();
-    return SvgDocument(text.str(), svg.string(), svg);
+    return SvgDocument(BakeFiles::ReadText(svg), svg.string(), svg);
 }
 
 SvgDocument::~SvgDocument() = default;

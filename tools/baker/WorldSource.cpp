@@ -3,6 +3,7 @@
 #include "JsonSource.h"
 #include "content/PuzzleCuttingTypes.h"
 
+#include <limits>
 #include <set>
 
 namespace quodra::bake {
@@ -22,15 +23,15 @@ std::string CuttingNames() {
 
 WorldSource WorldSource::Read(const std::filesystem::path& worldJson) {
     const JsonSource source(worldJson);
-    const nlohmann::json& root = source.Root();
+    const JsonSource::Json& root = source.Root();
     if (!root.is_object()) source.Fail("", "the document is a " + std::string(root.type_name()) + ", not an object");
     WorldSource world;
     world.file = worldJson;
     world.id = source.Id(root, "", "id");
-    world.collection = source.String(root, "", "collection");
+    world.collection = source.Text(root, "", "collection");
     if (world.collection != "embedded" && world.collection != "remote")
         source.Fail("collection", "\"" + world.collection + "\" is neither \"embedded\" nor \"remote\"");
-    world.order = source.Integer(root, "", "order");
+    world.order = source.Whole(root, "", "order", std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     world.tintColor = source.Color(root, "", "tintColor");
     world.colorTextTop = source.Color(root, "", "colorTextTop");
     world.colorTextBottom = source.Color(root, "", "colorTextBottom");
@@ -41,17 +42,17 @@ WorldSource WorldSource::Read(const std::filesystem::path& worldJson) {
     if (source.Has(root, "environmentAnimation"))
         world.environmentAnimation = source.Id(root, "", "environmentAnimation");
 
-    const nlohmann::json& levels = source.Field(root, "", "levels");
+    const JsonSource::Json& levels = source.Field(root, "", "levels");
     if (!levels.is_array() || levels.empty()) source.Fail("levels", "it must be a list of at least one level");
     std::set<std::string> ids;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const std::string where = "levels[" + std::to_string(i) + "]";
-        const nlohmann::json& value = levels[i];
+        const JsonSource::Json& value = levels[i];
         LevelSource level;
         level.id = source.Id(value, where, "id");
         if (!ids.insert(level.id).second) source.Fail(where + ".id", "the level id \"" + level.id + "\" is repeated");
         level.picture = source.SiblingFile(value, where, "picture");
-        level.cutting = source.String(value, where, "cutting");
+        level.cutting = source.Text(value, where, "cutting");
         if (!PuzzleCuttingTypeFromName(level.cutting))
             source.Fail(where + ".cutting", "\"" + level.cutting + "\" is not a cutting type (" + CuttingNames() + ")");
         if (source.Has(value, "endAnimation")) level.endAnimation = source.Id(value, where, "endAnimation");

@@ -363,93 +363,98 @@ void ContentDownloader::OnCatalogueEnded(std::uint64_t runId, HttpResult result,
     run.catalogueText = body;
     ++run.diskTasks;
     m_workers.Post([shared = m_shared, runId, body, url, label = run.label, cache = m_cacheFolder] {
-        auto outcome = std::make_shared<CheckOutcome>();
-        auto post = [&] {
-            shared->Post([runId, outcome](ContentDownloader& self) { self.OnChecked(runId, outcome); });
-        };
-        Catalogue::Result parsed = Catalogue::Parse(*body, url);
-        if (!parsed.error.empty()) {
-            outcome->error = "the remote catalogue is refused: " + parsed.error;
-            return post();
-        }
-        if (parsed.catalogue.Collection() != "remote") {
-            outcome->error = "the remote catalogue " + url + " describes the collection " +
-                             Quoted(parsed.catalogue.Collection()) + ", not 'remote'";
-            return post();
-        }
-        std::error_code ec;
-        fs::create_directories(cache / kPartialFolder, ec);
-        const AssetPath::Confined partialFolder = AssetPath::Confine(cache, kPartialFolder);
-        if (ec || !partialFolder.Ok()) {
-            outcome->error = "the download cache " + cache.string() +
-                             " cannot be used: " + (ec ? ec.message() : partialFolder.error);
-            return post();
-        }
+        auto outcome = std::make_shared<CheckOutcome>(PlanCache(*body, url, label, cache));
+        shared->Post([runId, outcome](ContentDownloader& self) { self.OnChecked(runId, outcome); });
+    });
+}
 
-        std::map<std::string, std::size_t> byPath;
-        for (const CatalogueEntry* entry : parsed.catalogue.WithLabel(label)) {
-            for (const CatalogueFile& file : entry->files) {
-                const std::string what = Describe(file, entry->name);
-                const std::string_view first = std::string_view(file.path).substr(0, file.path.find('/'));
-                if (file.path == kCatalogueFile || first == kPartialFolder) {
-                    outcome->error =
-                        "the remote catalogue lists " + what + ", a name the download cache keeps for itself";
-                    return post();
-                }
-                if (auto known = byPath.find(file.path); known != byPath.end()) {
-                    const CatalogueFile& other = outcome->jobs[known->second].file;
-                    if (other.size != file.size || other.sha256 != file.sha256) {
-                        outcome->error = "the remote catalogue lists " + what + " twice with different contents";
-                        return post();
-                    }
-                    continue;
-                }
-                const AssetPath::Confined target = AssetPath::Confine(cache, file.path);
-                if (!target.Ok()) {
-                    outcome->error = "the remote catalogue lists " + what + ", which is refused: " + target.error;
-                    return post();
-                }
-                FileJob job;
-                job.file = file;
-                job.asset = entry->name;
-                job.target = target.path;
-                job.partial = partialFolder.path / PartialName(file);
-                byPath.emplace(file.path, outcome->jobs.size());
-                outcome->jobs.push_back(std::move(job));
-            }
-        }
+ContentDownloader::CheckOutcome ContentDownloader::PlanCache(const std::string& body, const std::string& url,
+                                                             const std::string& label, const fs::path& cache) {
+    CheckOutcome outcome;
+    Catalogue::Result parsed = Catalogue::Parse(body, url);
+    if (!parsed.error.empty()) {
+        outcome.error = "the remote catalogue is refused: " + parsed.error;
+        return outcome;
+    }
+    if (parsed.catalogue.Collection() != "remote") {
+        outcome.error = "the remote catalogue " + url + " describes the collection " +
+                        Quoted(parsed.catalogue.Collection()) + ", not 'remote'";
+        return outcome;
+    }
+    std::error_code ec;
+    fs::create_directories(cache / kPartialFolder, ec);
+    const AssetPath::Confined partialFolder = AssetPath::Confine(cache, kPartialFolder);
+    if (ec || !partialFolder.Ok()) {
+        outcome.error =
+            "the download cache " + cache.string() + " cannot be used: " + (ec ? ec.message() : partialFolder.error);
+        return outcome;
+    }
+    outcome.error = ListLabelFiles(parsed.catalogue, label, cache, partialFolder.path, outcome.jobs);
+    if (!outcome.error.empty()) return outcome;
+    outcome.reused = KeepMissing(outcome.jobs);
+    outcome.catalogue = std::move(parsed.catalogue);
+    return outcome;
+}
 
-        // Keep only what is missing; a complete partial from an earlier run that checks
-        // out is moved into place here.
-        std::vector<FileJob> missing;
-        for (FileJob& job : outcome->jobs) {
-            if (FileVerifier::Verify(job.target, job.file.size, job.file.sha256).Valid()) {
-                ++outcome->reused;
+std::string ContentDownloader::ListLabelFiles(const Catalogue& catalogue, const std::string& label,
+                                              const fs::path& cache, const fs::path& partialFolder,
+                                              std::vector<FileJob>& jobs) {
+    std::map<std::string, std::size_t> byPath;
+    for (const CatalogueEntry* entry : catalogue.WithLabel(label)) {
+        for (const CatalogueFile& file : entry->files) {
+            const std::string what = Describe(file, entry->name);
+            const std::string_view first = std::string_view(file.path).substr(0, file.path.find('/'));
+            if (file.path == kCatalogueFile || first == kPartialFolder)
+                return "the remote catalogue lists " + what + ", a name the download cache keeps for itself";
+            if (auto known = byPath.find(file.path); known != byPath.end()) {
+                const CatalogueFile& other = jobs[known->second].file;
+                if (other.size != file.size || other.sha256 != file.sha256)
+                    return "the remote catalogue lists " + what + " twice with different contents";
                 continue;
             }
-            std::uintmax_t partialSize = fs::is_regular_file(job.partial, ec) ? fs::file_size(job.partial, ec) : 0;
-            if (ec) partialSize = 0;
-            if (partialSize == job.file.size &&
-                FileVerifier::Verify(job.partial, job.file.size, job.file.sha256).Valid()) {
-                fs::create_directories(job.target.parent_path(), ec);
-                if (!ec) fs::rename(job.partial, job.target, ec);
-                if (!ec) {
-                    ++outcome->reused;
-                    continue;
-                }
-            }
-            if (partialSize >= job.file.size) {
-                // Complete but wrong, or longer than the file can be: worth nothing.
-                fs::remove(job.partial, ec);
-                partialSize = 0;
-            }
-            job.bytesOnDisk = partialSize;
-            missing.push_back(std::move(job));
+            const AssetPath::Confined target = AssetPath::Confine(cache, file.path);
+            if (!target.Ok()) return "the remote catalogue lists " + what + ", which is refused: " + target.error;
+            FileJob job;
+            job.file = file;
+            job.asset = entry->name;
+            job.target = target.path;
+            job.partial = partialFolder / PartialName(file);
+            byPath.emplace(file.path, jobs.size());
+            jobs.push_back(std::move(job));
         }
-        outcome->jobs = std::move(missing);
-        outcome->catalogue = std::move(parsed.catalogue);
-        post();
-    });
+    }
+    return {};
+}
+
+std::size_t ContentDownloader::KeepMissing(std::vector<FileJob>& jobs) {
+    std::size_t reused = 0;
+    std::vector<FileJob> missing;
+    std::error_code ec;
+    for (FileJob& job : jobs) {
+        if (FileVerifier::Verify(job.target, job.file.size, job.file.sha256).Valid()) {
+            ++reused;
+            continue;
+        }
+        std::uintmax_t partialSize = fs::is_regular_file(job.partial, ec) ? fs::file_size(job.partial, ec) : 0;
+        if (ec) partialSize = 0;
+        if (partialSize == job.file.size && FileVerifier::Verify(job.partial, job.file.size, job.file.sha256).Valid()) {
+            fs::create_directories(job.target.parent_path(), ec);
+            if (!ec) fs::rename(job.partial, job.target, ec);
+            if (!ec) {
+                ++reused;
+                continue;
+            }
+        }
+        if (partialSize >= job.file.size) {
+            // Complete but wrong, or longer than the file can be: worth nothing.
+            fs::remove(job.partial, ec);
+            partialSize = 0;
+        }
+        job.bytesOnDisk = partialSize;
+        missing.push_back(std::move(job));
+    }
+    jobs = std::move(missing);
+    return reused;
 }
 
 void ContentDownloader::OnChecked(std::uint64_t runId, std::shared_ptr<CheckOutcome> outcome) {

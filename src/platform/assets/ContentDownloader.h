@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quodra {
 
@@ -97,6 +98,17 @@ private:
     void OnCatalogueEnded(std::uint64_t runId, HttpResult result, std::shared_ptr<std::string> body,
                           std::string refusal);
     void OnChecked(std::uint64_t runId, std::shared_ptr<CheckOutcome> outcome);
+    // Planning the cache, on a worker thread, once the catalogue has arrived: the
+    // catalogue checked, the label's files listed, and those the cache lacks kept.
+    static CheckOutcome PlanCache(const std::string& body, const std::string& url, const std::string& label,
+                                  const std::filesystem::path& cache);
+    // The label's files, once each; a refusal when the catalogue lists one it may not.
+    static std::string ListLabelFiles(const Catalogue& catalogue, const std::string& label,
+                                      const std::filesystem::path& cache, const std::filesystem::path& partialFolder,
+                                      std::vector<FileJob>& jobs);
+    // Drops the files already valid in the cache (moving complete partials into place)
+    // and notes how much of the others is on disk. Returns how many were dropped.
+    static std::size_t KeepMissing(std::vector<FileJob>& jobs);
     void StartFile(std::size_t index);
     void OnFileEnded(std::uint64_t runId, std::size_t index, HttpResult result, std::string refusal,
                      std::uint64_t bytesOnDisk);

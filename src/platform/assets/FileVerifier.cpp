@@ -1,6 +1,6 @@
 #include "platform/assets/FileVerifier.h"
 
-#include <openssl/evp.h>
+#include "platform/assets/Sha256.h"
 
 #include <cctype>
 #include <cerrno>
@@ -10,18 +10,6 @@
 
 namespace quodra {
 namespace {
-
-constexpr std::size_t kChunkBytes = 256 * 1024;
-
-std::string Hex(const unsigned char* digest, unsigned int length) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text(static_cast<std::size_t>(length) * 2, '0');
-    for (unsigned int i = 0; i < length; ++i) {
-        text[2 * i] = kDigits[digest[i] >> 4];
-        text[2 * i + 1] = kDigits[digest[i] & 0x0f];
-    }
-    return text;
-}
 
 bool SameHex(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -35,10 +23,6 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-struct DigestFree {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
 
 std::string Bytes(std::uint64_t count) { return std::to_string(count) + " bytes"; }
 
@@ -67,55 +51,19 @@ FileVerifier::Check HashCheck(const std::string& actual, std::string_view expect
 
 }  // namespace
 
-std::string FileVerifier::Sha256(std::span<const std::uint8_t> bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
-    return Hex(digest, length);
-}
+std::string FileVerifier::Sha256(std::span<const std::uint8_t> bytes) { return quodra::Sha256::Of(bytes); }
 
-std::string FileVerifier::Sha256(std::string_view text) {
-    return Sha256(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
+std::string FileVerifier::Sha256(std::string_view text) { return quodra::Sha256::Of(text); }
 
 std::optional<std::string> FileVerifier::Sha256OfFile(const std::filesystem::path& file, std::string* error) {
-    File handle(std::fopen(file.c_str(), "rb"));
-    if (!handle) {
-        if (error) *error = std::string("it cannot be opened: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    std::unique_ptr<EVP_MD_CTX, DigestFree> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
-        if (error) *error = "SHA-256 is not available";
-        return std::nullopt;
-    }
-    std::vector<unsigned char> chunk(kChunkBytes);
-    while (true) {
-        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), handle.get());
-        if (got > 0 && EVP_DigestUpdate(context.get(), chunk.data(), got) != 1) {
-            if (error) *error = "SHA-256 failed";
-            return std::nullopt;
-        }
-        if (got < chunk.size()) break;
-    }
-    if (std::ferror(handle.get())) {
-        if (error) *error = std::string("it cannot be read: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
-        if (error) *error = "SHA-256 failed";
-        return std::nullopt;
-    }
-    return Hex(digest, length);
+    return quodra::Sha256::OfFile(file, error);
 }
 
 FileVerifier::Check FileVerifier::Verify(const std::filesystem::path& file, std::uint64_t size,
                                          std::string_view sha256) {
     if (std::optional<Check> refused = CheckSize(file, size)) return *refused;
     std::string error;
-    const std::optional<std::string> actual = Sha256OfFile(file, &error);
+    const std::optional<std::string> actual = quodra::Sha256::OfFile(file, &error);
     if (!actual) return {Outcome::Unreadable, error};
     return HashCheck(*actual, sha256);
 }
@@ -136,7 +84,7 @@ FileVerifier::Read FileVerifier::ReadVerified(const std::filesystem::path& file,
     }
     if (std::fgetc(handle.get()) != EOF) return {{}, {Outcome::WrongSize, "it grew while being read"}};
 
-    Check check = HashCheck(Sha256(bytes), sha256);
+    Check check = HashCheck(quodra::Sha256::Of(bytes), sha256);
     if (!check.Valid()) return {{}, std::move(check)};
     return {std::move(bytes), {}};
 }

@@ -31,10 +31,10 @@ public:
         Check check;
     };
 
-    // SHA-256 as 64 lower-case hex digits.
+    // Sha256::Of and Sha256::OfFile (platform/assets/Sha256.h), under the names the
+    // verifier's callers know.
     static std::string Sha256(std::span<const std::uint8_t> bytes);
     static std::string Sha256(std::string_view text);
-    // The file's SHA-256, read in pieces; nothing (and the reason) when it cannot be read.
     static std::optional<std::string> Sha256OfFile(const std::filesystem::path& file, std::string* error = nullptr);
 
     // Whether the file is there with this size (bytes) and SHA-256 (hex, either case).

@@ -2,6 +2,7 @@
 
 #include "AudioTestSupport.h"
 #include "BakeError.h"
+#include "platform/assets/WholeFile.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
@@ -188,7 +189,7 @@ TEST_F(AudioBakeOutputTest, TheSoundListIsTheOneTheSoundManagerReadsAndEveryClip
     const std::filesystem::path resources = Settings().resources;
     LogCapture log;
     const std::vector<SoundAsset> list =
-        SoundAsset::ParseList(AudioTestSupport::ReadFile(resources / "SoundList.json"), resources, "SoundList.json");
+        SoundAsset::ParseList(WholeFile::ReadText(resources / "SoundList.json").value_or(""), resources, "SoundList.json");
     EXPECT_TRUE(log.Entries().empty());
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].id, "fx_swoosh");

@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 
 namespace quodra::testing {
 
@@ -71,13 +69,6 @@ bake::StereoBuffer AudioTestSupport::Sine(double hz, double seconds, float ampli
         buffer.right[i] = bothChannels ? value : 0.0f;
     }
     return buffer;
-}
-
-std::string AudioTestSupport::ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 }  // namespace quodra::testing

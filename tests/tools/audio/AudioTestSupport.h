@@ -27,7 +27,6 @@ public:
     static Seam MeasureSeam(const bake::StereoBuffer& loop);
     // A sine, seconds long, on the left channel, or on both.
     static bake::StereoBuffer Sine(double hz, double seconds, float amplitude, bool bothChannels);
-    static std::string ReadFile(const std::filesystem::path& file);
 };
 
 }  // namespace quodra::testing

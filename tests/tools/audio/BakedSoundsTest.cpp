@@ -7,6 +7,7 @@
 #include "audio/ScoreRenderer.h"
 #include "audio/SoundFigures.h"
 #include "audio/SoundManifest.h"
+#include "platform/assets/WholeFile.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
@@ -30,7 +31,7 @@ const std::filesystem::path kResources = std::filesystem::path(QUODRA_TEST_ASSET
 const std::filesystem::path kSources = QUODRA_TEST_SOUND_SOURCES;
 
 std::vector<std::string> Ids(const std::string& resource) {
-    const auto json = nlohmann::json::parse(AudioTestSupport::ReadFile(kResources / resource), nullptr, false);
+    const auto json = nlohmann::json::parse(WholeFile::ReadText(kResources / resource).value_or(""), nullptr, false);
     std::vector<std::string> ids;
     if (json.is_object() && json.contains("Ids") && json["Ids"].is_array())
         for (const auto& id : json["Ids"])
@@ -52,7 +53,7 @@ TEST_F(BakedSoundsTest, EverySoundIdHasAnEntryInTheSoundListWhoseClipExistsAndDe
     const std::vector<std::string> groups = Ids("SoundGroupIds.json");
     ASSERT_FALSE(ids.empty());
     LogCapture log;
-    const std::vector<SoundAsset> list = SoundAsset::ParseList(AudioTestSupport::ReadFile(kResources / "SoundList.json"),
+    const std::vector<SoundAsset> list = SoundAsset::ParseList(WholeFile::ReadText(kResources / "SoundList.json").value_or(""),
                                                                kResources, "SoundList.json");
     EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
     for (const std::string& id : ids) {

@@ -1,18 +1,17 @@
 #include "audio/Score.h"
 
 #include "BakeError.h"
-#include "audio/JsonFields.h"
+#include "BakeFiles.h"
+#include "JsonSource.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace quodra::bake {
 namespace {
 
-using nlohmann::json;
+using Json = JsonSource::Json;
 
 // "C4" is 60; sharps with '#', flats with 'b'; octaves from -1 to 9.
 std::optional<int> PitchFromName(const std::string& name) {
@@ -38,11 +37,11 @@ std::optional<int> PitchFromName(const std::string& name) {
     return (std::stoi(octaveText) + 1) * 12 + step;
 }
 
-class ScoreReader : public JsonFields {
+class ScoreReader : public JsonSource {
 public:
-    using JsonFields::JsonFields;
+    using JsonSource::JsonSource;
 
-    int Pitch(const json& value, const std::string& element) const {
+    int Pitch(const Json& value, const std::string& element) const {
         if (value.is_string()) {
             const std::optional<int> pitch = PitchFromName(value.get<std::string>());
             if (!pitch) Fail(element, Describe(value) + " is not a note name (such as \"C4\" or \"F#5\")");
@@ -52,7 +51,7 @@ public:
         return Whole(value, element, 0, 127);
     }
 
-    Instrument ReadInstrument(const json& value, const std::string& element) const {
+    Instrument ReadInstrument(const Json& value, const std::string& element) const {
         Instrument instrument;
         if (value.is_string()) {
             const std::string name = value.get<std::string>();
@@ -77,7 +76,7 @@ public:
         return instrument;
     }
 
-    ScoreNote ReadNote(const json& value, const std::string& element, const Instrument& instrument,
+    ScoreNote ReadNote(const Json& value, const std::string& element, const Instrument& instrument,
                        const std::optional<double>& loopBeats) const {
         if (!value.is_array() || value.size() < 4 || value.size() > 5)
             Fail(element, "a note is [pitch, start, length, velocity] (a synth note may add the pitch it glides to)");
@@ -100,16 +99,12 @@ public:
 }  // namespace
 
 Score Score::Read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw BakeError(file, "score", "the file cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file);
+    return Parse(BakeFiles::ReadText(file, "score"), file);
 }
 
 Score Score::Parse(const std::string& text, const std::filesystem::path& file) {
-    const ScoreReader reader(file);
-    const json root = reader.Parse(text, "score");
+    const ScoreReader reader(file, text, "score");
+    const Json& root = reader.Root();
     if (!root.is_object()) reader.Fail("score", "the score is not a JSON object");
     reader.OnlyKnown(root, {"tempo", "loop", "instrument", "tracks"}, "");
 
@@ -124,12 +119,12 @@ Score Score::Parse(const std::string& text, const std::filesystem::path& file) {
     if (root.contains("instrument")) defaultInstrument = reader.ReadInstrument(root["instrument"], "instrument");
 
     if (!root.contains("tracks")) reader.Fail("tracks", "missing");
-    const json& tracks = root["tracks"];
+    const Json& tracks = root["tracks"];
     if (!tracks.is_array() || tracks.empty()) reader.Fail("tracks", "not a list of at least one track");
     int percussionTracks = 0;
     int programTracks = 0;
     for (std::size_t t = 0; t < tracks.size(); ++t) {
-        const json& source = tracks[t];
+        const Json& source = tracks[t];
         std::string element = "tracks[" + std::to_string(t) + "]";
         if (!source.is_object()) reader.Fail(element, "a track is a JSON object");
         ScoreTrack track;
@@ -154,7 +149,7 @@ Score Score::Parse(const std::string& text, const std::filesystem::path& file) {
         if (source.contains("reverb"))
             track.reverb = static_cast<float>(reader.Number(source["reverb"], element + ".reverb", 0.0, 1.0));
         if (!source.contains("notes")) reader.Fail(element + ".notes", "missing");
-        const json& notes = source["notes"];
+        const Json& notes = source["notes"];
         if (!notes.is_array() || notes.empty()) reader.Fail(element + ".notes", "not a list of at least one note");
         for (std::size_t n = 0; n < notes.size(); ++n)
             track.notes.push_back(reader.ReadNote(notes[n], element + ".notes[" + std::to_string(n) + "]",

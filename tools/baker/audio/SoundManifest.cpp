@@ -1,24 +1,19 @@
 #include "audio/SoundManifest.h"
 
 #include "BakeError.h"
-#include "audio/JsonFields.h"
+#include "BakeFiles.h"
+#include "JsonSource.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace quodra::bake {
 
-using nlohmann::json;
+using Json = JsonSource::Json;
 
 std::vector<SoundEntry> SoundManifest::Read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw BakeError(file, "sounds", "the file cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file, file.parent_path());
+    return Parse(BakeFiles::ReadText(file, "sounds"), file, file.parent_path());
 }
 
 double SoundManifest::DefaultLoudness(const std::string& group) {
@@ -29,17 +24,17 @@ double SoundManifest::DefaultLoudness(const std::string& group) {
 
 std::vector<SoundEntry> SoundManifest::Parse(const std::string& text, const std::filesystem::path& file,
                                              const std::filesystem::path& folder) {
-    const JsonFields fields(file);
-    const json root = fields.Parse(text, "sounds");
+    const JsonSource fields(file, text, "sounds");
+    const Json& root = fields.Root();
     if (!root.is_object() || !root.contains("sounds") || !root["sounds"].is_array())
         fields.Fail("sounds", "not an object with a \"sounds\" list");
     fields.OnlyKnown(root, {"sounds"}, "");
 
     std::vector<SoundEntry> entries;
     std::set<std::string> ids;
-    const json& sounds = root["sounds"];
+    const Json& sounds = root["sounds"];
     for (std::size_t i = 0; i < sounds.size(); ++i) {
-        const json& source = sounds[i];
+        const Json& source = sounds[i];
         std::string element = "sounds[" + std::to_string(i) + "]";
         if (!source.is_object()) fields.Fail(element, "a sound is a JSON object");
         if (!source.contains("id")) fields.Fail(element + ".id", "missing");
@@ -48,7 +43,7 @@ std::vector<SoundEntry> SoundManifest::Parse(const std::string& text, const std:
         const bool plain = !entry.id.empty() && std::all_of(entry.id.begin(), entry.id.end(), [](char c) {
             return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
         });
-        if (!plain) fields.Fail(element + ".id", JsonFields::Describe(source["id"]) + " is not a plain name [A-Za-z0-9_]");
+        if (!plain) fields.Fail(element + ".id", JsonSource::Describe(source["id"]) + " is not a plain name [A-Za-z0-9_]");
         if (!ids.insert(entry.id).second) fields.Fail(element + ".id", "\"" + entry.id + "\" is listed twice");
         element += " (" + entry.id + ")";
         fields.OnlyKnown(source, {"id", "group", "volume", "voices", "loop", "score", "loudness"}, element);
