@@ -10,6 +10,7 @@
 #include "platform/assets/AssetCollection.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/FileVerifier.h"
+#include "platform/assets/Sha256.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Texture.h"
 
@@ -67,7 +68,7 @@ public:
             m_guids.push_back(guid);
             m_files.push_back(m_root / path);
             const nlohmann::json file = {
-                {"path", path}, {"size", bytes.size()}, {"sha256", FileVerifier::Sha256(bytes)}};
+                {"path", path}, {"size", bytes.size()}, {"sha256", Sha256::Of(bytes)}};
             assets.push_back(
                 {{"guid", guid}, {"type", "Texture"}, {"name", path}, {"files", nlohmann::json::array({file})}});
         }
@@ -83,7 +84,7 @@ public:
         std::ofstream(m_root / "level/content.json") << levelText;
         const nlohmann::json levelFile = {{"path", "level/content.json"},
                                           {"size", levelText.size()},
-                                          {"sha256", FileVerifier::Sha256(std::vector<std::uint8_t>(
+                                          {"sha256", Sha256::Of(std::vector<std::uint8_t>(
                                                          levelText.begin(), levelText.end()))}};
         assets.push_back({{"guid", std::string(kLevelGuid)},
                           {"type", "LevelContent"},

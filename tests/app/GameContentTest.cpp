@@ -1,6 +1,7 @@
 // The game fetching its downloadable worlds from the address given on its command line,
 // served by a real nginx on 127.0.0.1.
 #include "ContentBuilder.h"
+#include "content/ContentIds.h"
 #include "NginxHttpServer.h"
 #include "platform/assets/RemoteContentConfig.h"
 #include "platform/core/Color.h"
@@ -17,9 +18,6 @@ namespace quodra {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The remote world collection the game's first scene asks for.
-constexpr const char* kRemoteWorlds = "5e2b7c91-0d4f-4a68-b3e5-8f1c6a2d9e47";
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream file(path);
@@ -44,7 +42,7 @@ void PublishRemoteWorld(const fs::path& site) {
            {"iconBackground", card},
            {"content", "1f2e3d4c-5b6a-4978-8a9b-0c1d2e3f4a5b"}}}}};
     const std::string text = worlds.dump();
-    remote.AddFile(kRemoteWorlds, "worlds", "WorldCollection", "worlds.json",
+    remote.AddFile(std::string(ContentIds::kRemoteWorlds), "worlds", "WorldCollection", "worlds.json",
                    std::vector<std::uint8_t>(text.begin(), text.end()), {"preload"});
     remote.Open();
 }

@@ -16,6 +16,7 @@
 // provider and runs frames until a condition holds.
 #pragma once
 
+#include "content/ContentIds.h"
 #include "content/ContentRef.h"
 #include "content/DataProvider.h"
 #include "content/LevelContent.h"
@@ -47,13 +48,13 @@ public:
     enum class Collection { Embedded, Remote };
 
     // The two world collections, as a build names them to its data provider.
-    static constexpr std::string_view kEmbeddedWorlds = "0c8f5d2a-6b1e-4f37-9a4c-2e7d1b9f3a60";
-    static constexpr std::string_view kRemoteWorlds = "5e2b7c91-0d4f-4a68-b3e5-8f1c6a2d9e47";
+    static constexpr std::string_view kEmbeddedWorlds = ContentIds::kEmbeddedWorlds;
+    static constexpr std::string_view kRemoteWorlds = ContentIds::kRemoteWorlds;
     // Bucket ids the configured provider uses for its two environments; a server
     // publishes the remote collection under <bucket>/latest/.
     static constexpr std::string_view kProductionBucket = "6f1c2e0a-3b9d-4c57-8e21-0d4a9b7c5e13";
     static constexpr std::string_view kDevelopmentBucket = "a41d7e5b-92c8-4f06-b3a1-5c8e0f2d7b94";
-    static constexpr std::string_view kPreloadLabel = "preload";
+    static constexpr std::string_view kPreloadLabel = ContentIds::kPreloadLabel;
     // Nothing listens there: connections are refused at once.
     static constexpr std::string_view kUnreachableUrl = "http://127.0.0.1:9";
     static constexpr int kPictureSide = 16;  // pixels

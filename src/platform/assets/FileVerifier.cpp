@@ -51,19 +51,11 @@ FileVerifier::Check HashCheck(const std::string& actual, std::string_view expect
 
 }  // namespace
 
-std::string FileVerifier::Sha256(std::span<const std::uint8_t> bytes) { return quodra::Sha256::Of(bytes); }
-
-std::string FileVerifier::Sha256(std::string_view text) { return quodra::Sha256::Of(text); }
-
-std::optional<std::string> FileVerifier::Sha256OfFile(const std::filesystem::path& file, std::string* error) {
-    return quodra::Sha256::OfFile(file, error);
-}
-
 FileVerifier::Check FileVerifier::Verify(const std::filesystem::path& file, std::uint64_t size,
                                          std::string_view sha256) {
     if (std::optional<Check> refused = CheckSize(file, size)) return *refused;
     std::string error;
-    const std::optional<std::string> actual = quodra::Sha256::OfFile(file, &error);
+    const std::optional<std::string> actual = Sha256::OfFile(file, &error);
     if (!actual) return {Outcome::Unreadable, error};
     return HashCheck(*actual, sha256);
 }
@@ -84,7 +76,7 @@ FileVerifier::Read FileVerifier::ReadVerified(const std::filesystem::path& file,
     }
     if (std::fgetc(handle.get()) != EOF) return {{}, {Outcome::WrongSize, "it grew while being read"}};
 
-    Check check = HashCheck(quodra::Sha256::Of(bytes), sha256);
+    Check check = HashCheck(Sha256::Of(bytes), sha256);
     if (!check.Valid()) return {{}, std::move(check)};
     return {std::move(bytes), {}};
 }

@@ -31,12 +31,6 @@ public:
         Check check;
     };
 
-    // Sha256::Of and Sha256::OfFile (platform/assets/Sha256.h), under the names the
-    // verifier's callers know.
-    static std::string Sha256(std::span<const std::uint8_t> bytes);
-    static std::string Sha256(std::string_view text);
-    static std::optional<std::string> Sha256OfFile(const std::filesystem::path& file, std::string* error = nullptr);
-
     // Whether the file is there with this size (bytes) and SHA-256 (hex, either case).
     static Check Verify(const std::filesystem::path& file, std::uint64_t size, std::string_view sha256);
     // Reads the file once and checks what was read, so the bytes handed on are the ones

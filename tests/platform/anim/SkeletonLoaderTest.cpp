@@ -4,6 +4,7 @@
 #include "platform/anim/SkeletonReader.h"
 #include "platform/assets/ContentBuilder.h"
 #include "platform/assets/FileVerifier.h"
+#include "platform/assets/Sha256.h"
 #include "platform/render/Texture.h"
 #include "support/TempDir.h"
 #include "support/TestRuntime.h"
@@ -242,7 +243,7 @@ TEST(SkeletonLoaderAsyncTest, ACatalogueSkeletonLoadsOnTheWorkersAndArrivesInAFr
     json listed = json::array();
     for (const auto& [path, bytes] : files) {
         ContentBuilder::WriteBytes(root / path, bytes);
-        listed.push_back({{"path", path}, {"size", bytes.size()}, {"sha256", FileVerifier::Sha256(bytes)}});
+        listed.push_back({{"path", path}, {"size", bytes.size()}, {"sha256", Sha256::Of(bytes)}});
     }
     const json asset = {{"guid", guid}, {"type", "Skeleton"}, {"name", "animations/panda"}, {"files", listed}};
     const json catalogue = {{"version", 1}, {"collection", "embedded"}, {"assets", json::array({asset})}};

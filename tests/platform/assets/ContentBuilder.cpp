@@ -1,6 +1,7 @@
 #include "ContentBuilder.h"
 
 #include "platform/assets/FileVerifier.h"
+#include "platform/assets/Sha256.h"
 #include "platform/render/Texture.h"
 #include "support/TempDir.h"
 
@@ -49,7 +50,7 @@ void ContentBuilder::AddJson(const std::string& guid, const std::string& name, c
 void ContentBuilder::AddFile(const std::string& guid, const std::string& name, const std::string& type,
                              const std::string& path, std::vector<std::uint8_t> bytes, std::vector<std::string> labels,
                              bool write) {
-    const nlohmann::json file = {{"path", path}, {"size", bytes.size()}, {"sha256", FileVerifier::Sha256(bytes)}};
+    const nlohmann::json file = {{"path", path}, {"size", bytes.size()}, {"sha256", Sha256::Of(bytes)}};
     m_assets.push_back({{"guid", guid}, {"type", type}, {"name", name}, {"labels", labels}, {"files", nlohmann::json::array({file})}});
     m_bytes[path] = std::move(bytes);
     if (write) WriteFile(path);

@@ -1,6 +1,7 @@
 #include "DownloadRig.h"
 
 #include "platform/assets/FileVerifier.h"
+#include "platform/assets/Sha256.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ std::uint64_t DownloadRig::FileBytesSentInLastRun() const {
 std::uint64_t DownloadRig::PartialBytes(const std::string& path) const {
     const fs::path folder = Cache() / ContentDownloader::kPartialFolder;
     if (!fs::is_directory(folder)) return 0;
-    const std::string hash = FileVerifier::Sha256(remote.Bytes(path));
+    const std::string hash = Sha256::Of(remote.Bytes(path));
     std::uint64_t total = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         if (entry.path().filename().string().starts_with(hash)) total += entry.file_size();

@@ -1,6 +1,7 @@
 #include "RemoteFixture.h"
 
 #include "platform/assets/FileVerifier.h"
+#include "platform/assets/Sha256.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,7 +43,7 @@ std::string RemoteFixture::CatalogueText() const {
              {"type", "Data"},
              {"name", "asset " + entry.path},
              {"labels", entry.labels},
-             {"files", {{{"path", entry.path}, {"size", bytes.size()}, {"sha256", FileVerifier::Sha256(bytes)}}}}});
+             {"files", {{{"path", entry.path}, {"size", bytes.size()}, {"sha256", Sha256::Of(bytes)}}}}});
     }
     return nlohmann::json{{"version", 1}, {"collection", "remote"}, {"assets", assets}}.dump(2);
 }
