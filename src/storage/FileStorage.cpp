@@ -2,9 +2,9 @@
 
 #include "platform/app/AppPaths.h"
 #include "platform/core/Log.h"
+#include "platform/core/WholeFile.h"
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace quodra {
@@ -14,16 +14,8 @@ std::filesystem::path FileStorage::PathOf(const std::string& filename) { return 
 std::optional<std::string> FileStorage::ReadText(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        ReportUnreadable(path, "the file cannot be opened");
-        return std::nullopt;
-    }
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        ReportUnreadable(path, "the file cannot be read");
-        return std::nullopt;
-    }
+    std::optional<std::string> text = WholeFile::ReadText(path);
+    if (!text) ReportUnreadable(path, "the file cannot be opened or read");
     return text;
 }
 

@@ -13,7 +13,7 @@
 #include "content/World.h"
 #include "content/WorldCollection.h"
 #include "content/WorldContent.h"
-#include "platform/assets/WholeFile.h"
+#include "platform/core/WholeFile.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "support/TempDir.h"

@@ -7,7 +7,7 @@
 #include "LevelPicture.h"
 #include "SeasonSource.h"
 #include "WorldSource.h"
-#include "platform/assets/WholeFile.h"
+#include "platform/core/WholeFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

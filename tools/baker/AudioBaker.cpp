@@ -12,7 +12,7 @@
 #include "audio/SoundFigures.h"
 #include "audio/SoundManifest.h"
 #include "platform/assets/Sha256.h"
-#include "platform/assets/WholeFile.h"
+#include "platform/core/WholeFile.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,7 +3,7 @@
 #include "BakeError.h"
 #include "BakeFiles.h"
 #include "platform/assets/Sha256.h"
-#include "platform/assets/WholeFile.h"
+#include "platform/core/WholeFile.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "BakeFiles.h"
 
 #include "BakeError.h"
-#include "platform/assets/WholeFile.h"
+#include "platform/core/WholeFile.h"
 
 #include <algorithm>
 #include <fstream>

@@ -4,7 +4,7 @@
 // in its own colour, all read back through the catalogues as the game would find them.
 //   quodra_contact_sheet --embedded <dir> --remote <dir> --out <file.png> [--world <id>]
 #include "content/ContentIds.h"
-#include "platform/assets/WholeFile.h"
+#include "platform/core/WholeFile.h"
 
 #include <cairo.h>
 #include <nlohmann/json.hpp>

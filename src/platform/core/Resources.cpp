@@ -1,7 +1,6 @@
 #include "platform/core/Resources.h"
 
-#include <fstream>
-#include <sstream>
+#include "platform/core/WholeFile.h"
 
 namespace quodra {
 namespace {
@@ -27,11 +26,7 @@ const std::filesystem::path& Resources::Root() { return RootPath(); }
 std::optional<std::string> Resources::LoadText(std::string_view name) {
     const std::filesystem::path relative = std::filesystem::path(std::string(name) + ".json");
     if (!IsPlainRelative(relative)) return std::nullopt;
-    std::ifstream file(RootPath() / relative, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return std::move(text).str();
+    return WholeFile::ReadText(RootPath() / relative);
 }
 
 }  // namespace quodra

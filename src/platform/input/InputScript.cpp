@@ -1,10 +1,11 @@
 #include "platform/input/InputScript.h"
 
+#include "platform/core/WholeFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -235,14 +236,12 @@ InputScript::Result InputScript::Load(const std::filesystem::path& path) {
             "input script " + name + ": " + (std::filesystem::exists(path, error) ? "is not a file" : "file not found");
         return result;
     }
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!file) {
+    const std::optional<std::string> text = WholeFile::ReadText(path);
+    if (!text) {
         result.error = "input script " + name + ": cannot be read";
         return result;
     }
-    return Parse(text.str(), name);
+    return Parse(*text, name);
 }
 
 InputScript::Result InputScript::Parse(std::string_view text, std::string name) {

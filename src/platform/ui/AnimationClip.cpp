@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "platform/core/WholeFile.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/NumberText.h"
@@ -13,8 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 namespace quodra {
@@ -217,14 +216,12 @@ AnimationClip::AnimationClip(std::string name, double length, ClipWrap wrap)
     : m_name(std::move(name)), m_length(std::isfinite(length) ? std::max(0.0, length) : 0.0), m_wrap(wrap) {}
 
 std::shared_ptr<AnimationClip> AnimationClip::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = WholeFile::ReadText(file);
+    if (!text) {
         Log::Error("AnimationClip " + file.string() + ": cannot be read");
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return FromJson(text.str(), file.string(), file.stem().string());
+    return FromJson(*text, file.string(), file.stem().string());
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(std::string_view json, const std::string& source,

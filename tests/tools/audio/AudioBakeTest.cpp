@@ -2,7 +2,7 @@
 
 #include "AudioTestSupport.h"
 #include "BakeError.h"
-#include "platform/assets/WholeFile.h"
+#include "platform/core/WholeFile.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"

@@ -7,7 +7,7 @@
 #include "audio/ScoreRenderer.h"
 #include "audio/SoundFigures.h"
 #include "audio/SoundManifest.h"
-#include "platform/assets/WholeFile.h"
+#include "platform/core/WholeFile.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"

@@ -1,4 +1,4 @@
-#include "platform/assets/WholeFile.h"
+#include "platform/core/WholeFile.h"
 
 #include <cstdio>
 #include <memory>
