@@ -140,11 +140,13 @@ void PhysicsWorld2D::Step() {
             now.enteredB = m_pairs[i].enteredB;
             ++i;
         }
-        others.push_back({continuing ? Callback::Stay : Callback::Enter, now.a, now.b, now.orderA, now.orderB});
+        others.push_back({continuing ? Callback::Stay : Callback::Enter, now.a, now.b, now.orderA, now.orderB,
+                          others.size()});
     }
     for (; i < m_pairs.size(); ++i)
         exits.push_back({Callback::Exit, m_pairs[i].a, m_pairs[i].b, m_pairs[i].orderA, m_pairs[i].orderB});
     m_pairs = std::move(found);
+    ++m_pairsRevision;
 
     Dispatch(exits);
     Dispatch(others);
@@ -183,6 +185,7 @@ void PhysicsWorld2D::Remove(BoxCollider2D& collider) {
         ended.push_back(p);
         return true;
     });
+    if (!ended.empty()) ++m_pairsRevision;
     for (const Pair& p : ended) {
         if (p.enteredA) Deliver(Callback::Exit, *p.a, *p.b);
         if (p.enteredB) Deliver(Callback::Exit, *p.b, *p.a);
@@ -279,9 +282,13 @@ std::vector<PhysicsWorld2D::Pair> PhysicsWorld2D::FindPairs() const {
         for (b2Fixture* fixture : found) {
             const Body* other = reinterpret_cast<const Body*>(fixture->GetUserData().pointer);
             if (other == trigger.get() || (!trigger->kinematic && !other->kinematic)) continue;
-            if (!b2TestOverlap(trigger->fixture->GetShape(), 0, fixture->GetShape(), 0,
-                               trigger->body->GetTransform(), other->body->GetTransform()))
-                continue;
+            // Unturned boxes are their own broad-phase boxes; only turned ones need the
+            // shape test.
+            const bool overlap = trigger->rotation == 0.0f && other->rotation == 0.0f
+                                     ? b2TestOverlap(trigger->fixture->GetAABB(0), fixture->GetAABB(0))
+                                     : b2TestOverlap(trigger->fixture->GetShape(), 0, fixture->GetShape(), 0,
+                                                     trigger->body->GetTransform(), other->body->GetTransform());
+            if (!overlap) continue;
             const bool first = trigger->order < other->order;
             const Body& a = first ? *trigger : *other;
             const Body& b = first ? *other : *trigger;
@@ -319,17 +326,23 @@ bool PhysicsWorld2D::IsTouching(const BoxCollider2D& a, const BoxCollider2D& b) 
 void PhysicsWorld2D::Dispatch(const std::vector<Event>& events) {
     // The colliders' memory lasts the frame even if a callback destroys them; whether
     // their pair still stands is checked again before each call.
+    const std::uint64_t revision = m_pairsRevision;
+    auto standing = [this, revision](const Event& e) -> Pair* {
+        // Until a collider leaves, the pairs are where the step put them.
+        if (m_pairsRevision == revision) return &m_pairs[e.pair];
+        return FindPair(e.orderA, e.orderB);
+    };
     for (const Event& e : events) {
         if (e.callback == Callback::Exit) {
             Deliver(Callback::Exit, *e.a, *e.b);
             Deliver(Callback::Exit, *e.b, *e.a);
             continue;
         }
-        if (Pair* pair = FindPair(e.orderA, e.orderB)) {
+        if (Pair* pair = standing(e)) {
             pair->enteredA = true;
             Deliver(e.callback, *e.a, *e.b);
         }
-        if (Pair* pair = FindPair(e.orderA, e.orderB)) {
+        if (Pair* pair = standing(e)) {
             pair->enteredB = true;
             Deliver(e.callback, *e.b, *e.a);
         }
@@ -339,12 +352,14 @@ void PhysicsWorld2D::Dispatch(const std::vector<Event>& events) {
 void PhysicsWorld2D::Deliver(Callback callback, BoxCollider2D& receiver, BoxCollider2D& other) {
     GameObject& object = receiver.GetGameObject();
     if (!object.IsAlive()) return;
-    // A snapshot: handlers may add or destroy components. A destroyed one's memory lasts
-    // the frame, so it can still be asked whether it is alive.
-    std::vector<Component*> components;
-    components.reserve(object.Components().size());
-    for (const auto& c : object.Components()) components.push_back(c.get());
-    for (Component* c : components) {
+    // A snapshot, as handlers may add or destroy components (a destroyed one's memory
+    // lasts the frame, so it can still be asked whether it is alive). It goes on top of
+    // the scratch stack: a handler's own changes may deliver more callbacks meanwhile.
+    const std::size_t from = m_receivers.size();
+    for (const auto& c : object.Components()) m_receivers.push_back(c.get());
+    const std::size_t to = m_receivers.size();
+    for (std::size_t i = from; i < to; ++i) {
+        Component* c = m_receivers[i];
         if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
         auto* handler = dynamic_cast<ITrigger2DHandler*>(c);
         if (!handler) continue;
@@ -354,6 +369,7 @@ void PhysicsWorld2D::Deliver(Callback callback, BoxCollider2D& receiver, BoxColl
             case Callback::Exit: handler->OnTriggerExit2D(other); break;
         }
     }
+    m_receivers.resize(from);
 }
 
 // ---------------------------------------------------------------- queries

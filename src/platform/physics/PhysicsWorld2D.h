@@ -108,6 +108,7 @@ private:
         BoxCollider2D* b;
         std::uint64_t orderA;
         std::uint64_t orderB;
+        std::size_t pair = 0;  // its index in m_pairs, while m_pairsRevision stands
     };
 
     // Between a collider's OnEnable and its OnDisable.
@@ -123,13 +124,15 @@ private:
     std::size_t PairIndex(std::uint64_t orderA, std::uint64_t orderB) const;  // size() when none
     Pair* FindPair(std::uint64_t orderA, std::uint64_t orderB);
     void Dispatch(const std::vector<Event>& events);
-    static void Deliver(Callback callback, BoxCollider2D& receiver, BoxCollider2D& other);
+    void Deliver(Callback callback, BoxCollider2D& receiver, BoxCollider2D& other);
 
     Runtime& m_runtime;
     Physics2DSettings m_settings;
     std::unique_ptr<b2World> m_world;
     std::vector<std::unique_ptr<Body>> m_bodies;  // creation order
     std::vector<Pair> m_pairs;                     // by (orderA, orderB)
+    std::uint64_t m_pairsRevision = 0;             // counts removals from m_pairs
+    std::vector<Component*> m_receivers;           // scratch of Deliver, used as a stack
     double m_accumulator = 0.0;
     std::uint64_t m_steps = 0;
     bool m_stepping = false;
