@@ -130,11 +130,13 @@ void PhysicsWorld2D::Step() {
     std::vector<Pair> found = FindPairs();
     std::vector<Event> exits;
     std::vector<Event> others;
+    auto addExit = [&exits](const Pair& p) { exits.push_back({Callback::Exit, p.a, p.b, p.orderA, p.orderB}); };
     std::size_t i = 0;
     for (Pair& now : found) {
         for (; i < m_pairs.size() && Before(m_pairs[i].orderA, m_pairs[i].orderB, now.orderA, now.orderB); ++i)
-            exits.push_back({Callback::Exit, m_pairs[i].a, m_pairs[i].b, m_pairs[i].orderA, m_pairs[i].orderB});
-        const bool continuing = i < m_pairs.size() && m_pairs[i].orderA == now.orderA && m_pairs[i].orderB == now.orderB;
+            addExit(m_pairs[i]);
+        const bool continuing =
+            i < m_pairs.size() && m_pairs[i].orderA == now.orderA && m_pairs[i].orderB == now.orderB;
         if (continuing) {
             now.enteredA = m_pairs[i].enteredA;
             now.enteredB = m_pairs[i].enteredB;
@@ -143,13 +145,12 @@ void PhysicsWorld2D::Step() {
         others.push_back({continuing ? Callback::Stay : Callback::Enter, now.a, now.b, now.orderA, now.orderB,
                           others.size()});
     }
-    for (; i < m_pairs.size(); ++i)
-        exits.push_back({Callback::Exit, m_pairs[i].a, m_pairs[i].b, m_pairs[i].orderA, m_pairs[i].orderB});
+    for (; i < m_pairs.size(); ++i) addExit(m_pairs[i]);
     m_pairs = std::move(found);
-    ++m_pairsRevision;
+    const std::uint64_t revision = ++m_pairsRevision;
 
-    Dispatch(exits);
-    Dispatch(others);
+    Dispatch(exits, revision);
+    Dispatch(others, revision);
     m_stepping = false;
 }
 
@@ -323,10 +324,9 @@ bool PhysicsWorld2D::IsTouching(const BoxCollider2D& a, const BoxCollider2D& b) 
     return PairIndex(first, second) < m_pairs.size();
 }
 
-void PhysicsWorld2D::Dispatch(const std::vector<Event>& events) {
+void PhysicsWorld2D::Dispatch(const std::vector<Event>& events, std::uint64_t revision) {
     // The colliders' memory lasts the frame even if a callback destroys them; whether
     // their pair still stands is checked again before each call.
-    const std::uint64_t revision = m_pairsRevision;
     auto standing = [this, revision](const Event& e) -> Pair* {
         // Until a collider leaves, the pairs are where the step put them.
         if (m_pairsRevision == revision) return &m_pairs[e.pair];

@@ -123,7 +123,8 @@ private:
     std::vector<Pair> FindPairs() const;
     std::size_t PairIndex(std::uint64_t orderA, std::uint64_t orderB) const;  // size() when none
     Pair* FindPair(std::uint64_t orderA, std::uint64_t orderB);
-    void Dispatch(const std::vector<Event>& events);
+    // revision: m_pairsRevision when the events' pair indices were taken.
+    void Dispatch(const std::vector<Event>& events, std::uint64_t revision);
     void Deliver(Callback callback, BoxCollider2D& receiver, BoxCollider2D& other);
 
     Runtime& m_runtime;

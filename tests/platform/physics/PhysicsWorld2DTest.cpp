@@ -296,6 +296,28 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Spot.stay Piece", "Piece.stay Spot"}}),
     [](const ::testing::TestParamInfo<CallbackCase>& info) { return std::string(info.param.name); });
 
+TEST(TriggerTest, AnExitCallbackThatEndsALaterPairSkipsItsStay) {
+    PhysicsScene s;
+    BoxCollider2D* spot = s.Spot("Spot", {0, 0}, {100, 100});
+    BoxCollider2D* leaving = s.Box("Leaving", {0, 0}, {20, 20});
+    BoxCollider2D* disabled = s.Box("Disabled", {10, 0}, {20, 20});
+    BoxCollider2D* staying = s.Box("Staying", {-10, 0}, {20, 20});
+    s.Log(spot);
+    s.Log(leaving, [disabled](const std::string& callback, BoxCollider2D&) {
+        if (callback == "exit") disabled->SetEnabled(false);
+    });
+    s.Log(disabled);
+    s.Log(staying);
+    s.Step();
+    s.Take();
+
+    leaving->GetTransform().SetPosition({500, 0});
+    s.Step();
+    EXPECT_EQ(s.Take(), (Journal{"Spot.exit Leaving", "Leaving.exit Spot", "Spot.exit Disabled", "Disabled.exit Spot",
+                                 "Spot.stay Staying", "Staying.stay Spot"}));
+    EXPECT_TRUE(s.world.IsTouching(*spot, *staying));
+}
+
 TEST(TriggerTest, AColliderAddedToAnInactiveObjectJoinsWhenItWakes) {
     SpotAndPiece s;
     GameObject* holder = GameObject::Create("Holder");
