@@ -6,11 +6,14 @@
 #include "platform/app/ObjectLookup.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld2D.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Physics2DRaycaster.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/UiSystem.h"
 
@@ -146,8 +149,11 @@ int GameHost::Run(Runtime& runtime, const std::string& firstScene) {
     m_platform->input->SetObjectLocator(
         [&runtime](const std::string& name) { return ObjectLookup::ScreenPosition(runtime, name); });
     UpdateScreen();
-    // The UI draws over the world and takes the pointer after the input system has read it.
+    // The UI draws over the world and takes the pointer after the input system has read it;
+    // where no UI element is hit, the pointer goes on to the world's colliders.
+    runtime.FindOrInstall<PhysicsWorld2D>();
     UiSystem& ui = runtime.Install<UiSystem>(PointerInput::Read);
+    ui.Events().AddRaycaster(std::make_shared<Physics2DRaycaster>(runtime));
     const int uiOverlay = renderSystem.AddOverlay(100, [&ui](DrawList& list) { ui.Draw(list); });
     const int status = runtime.LoadScene(firstScene) ? RunFrames(runtime) : 1;
     // The runtime may outlive this run; its systems must not keep what this run owns.

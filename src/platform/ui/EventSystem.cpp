@@ -11,6 +11,7 @@
 #include "platform/ui/NumberText.h"
 #include "platform/ui/UiSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -48,12 +49,29 @@ void Execute(const Ref<GameObject>& target, Call call) {
 
 }  // namespace
 
-EventSystem::EventSystem(UiSystem& ui) : m_ui(ui) {}
-
 EventSystem* EventSystem::Current() {
     UiSystem* ui = UiSystem::Current();
     return ui ? &ui->Events() : nullptr;
 }
+
+Raycaster& EventSystem::AddRaycaster(std::shared_ptr<Raycaster> raycaster) {
+    m_raycasters.push_back(std::move(raycaster));
+    return *m_raycasters.back();
+}
+
+void EventSystem::RemoveRaycaster(const Raycaster& raycaster) {
+    std::erase_if(m_raycasters, [&raycaster](const std::shared_ptr<Raycaster>& r) { return r.get() == &raycaster; });
+}
+
+EventSystem::Hit EventSystem::Raycast(const std::vector<std::shared_ptr<Raycaster>>& raycasters,
+                                      Vector2 screenPosition) {
+    for (const std::shared_ptr<Raycaster>& raycaster : raycasters)
+        if (const Raycaster::Hit hit = raycaster->Raycast(screenPosition))
+            return {hit.object, hit.interactable, raycaster->IsUi()};
+    return {};
+}
+
+EventSystem::Hit EventSystem::Raycast(Vector2 screenPosition) const { return Raycast(m_raycasters, screenPosition); }
 
 void EventSystem::SetDragThreshold(float pixels) {
     if (!(pixels >= 0.0f) || !std::isfinite(pixels)) {
@@ -85,7 +103,9 @@ void EventSystem::Process(std::span<const PointerState> pointers) {
         return;
     }
     m_processing = true;
-    m_ui.UpdateLayout();
+    // A snapshot: a handler may add or remove raycasters (and so free one).
+    const std::vector<std::shared_ptr<Raycaster>> raycasters = m_raycasters;
+    for (const std::shared_ptr<Raycaster>& raycaster : raycasters) raycaster->BeginFrame();
     for (Pointer& p : m_pointers) p.seen = false;
     for (const PointerState& state : pointers) {
         const bool known = Find(state.id) != nullptr;
@@ -94,11 +114,13 @@ void EventSystem::Process(std::span<const PointerState> pointers) {
         p.seen = true;
         const Vector2 delta = state.position - p.position;
         p.position = state.position;
-        const UiSystem::Hit hit = m_ui.Raycast(state.position);
-        GameObject* target = hit.interactable ? hit.object : nullptr;
         // A finger that comes and goes within one frame is reported only as ended: a tap.
         const bool tapped = !known && state.released && !state.pressed;
-        if ((state.pressed || tapped) && !p.down) Press(p, target);
+        const bool pressing = (state.pressed || tapped) && !p.down;
+        // Only a pointer that is or goes down needs to know what it is over.
+        const Hit hit = pressing || p.down ? Raycast(raycasters, state.position) : Hit{};
+        GameObject* target = hit.interactable ? hit.object : nullptr;
+        if (pressing) Press(p, target);
         if (p.down) Move(p, delta, target);
         if (p.down && (state.released || state.canceled || !state.held))
             Release(p, target, state.canceled || !state.released);
@@ -174,7 +196,10 @@ bool EventSystem::IsPointerOverUI() const { return m_hasPrimary && IsPointerOver
 
 bool EventSystem::IsPointerOverUI(int pointerId) const {
     const Pointer* p = Find(pointerId);
-    return p && static_cast<bool>(m_ui.Raycast(p->position));
+    if (!p) return false;
+    for (const std::shared_ptr<Raycaster>& raycaster : m_raycasters)
+        if (raycaster->IsUi() && raycaster->Raycast(p->position)) return true;
+    return false;
 }
 
 }  // namespace quodra

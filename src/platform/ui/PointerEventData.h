@@ -12,7 +12,7 @@ struct PointerEventData {
     Vector2 position;           // screen pixels, bottom-left origin
     Vector2 delta;              // screen pixels moved since the last frame
     Vector2 pressPosition;      // screen pixels, where the pointer went down
-    GameObject* hit = nullptr;  // the element under the pointer now, or null
+    GameObject* hit = nullptr;  // the UI element or world object under the pointer now, or null
     bool dragging = false;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasRaycaster.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/GridLayoutGroup.h"
@@ -138,7 +139,8 @@ void LayoutChildren(GameObject& object, const UiRect& rect, Vector2 pivotPoint) 
 }  // namespace
 
 UiSystem::UiSystem(Runtime& runtime, PointerFeed feed)
-    : m_runtime(runtime), m_feed(std::move(feed)), m_events(std::make_unique<EventSystem>(*this)) {
+    : m_runtime(runtime), m_feed(std::move(feed)), m_events(std::make_unique<EventSystem>()) {
+    m_events->AddRaycaster(std::make_shared<CanvasRaycaster>(*this));
     if (m_feed)
         m_runtime.AddSystem(
             FramePhase::Input,

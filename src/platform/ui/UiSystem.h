@@ -1,9 +1,12 @@
 // The UI of one Runtime: lays out, draws and hit-tests every active root Canvas, and runs
-// the EventSystem once a frame (FramePhase::Input) on the pointers its feed reports.
+// the EventSystem once a frame (FramePhase::Input) on the pointers its feed reports. Its
+// canvases are the event system's first raycaster; add others (the world's colliders,
+// Physics2DRaycaster) with Events().AddRaycaster.
 //
-// A module of its Runtime (runtime.Install<UiSystem>(feed)). Register Draw as a render overlay; pass PointerInput::Read as the feed to take the
-// pointer from the Input facade (install the input system first so that the feed reads
-// the current frame). Without a feed, pointer frames come only from EventSystem::Process.
+// A module of its Runtime (runtime.Install<UiSystem>(feed)). Register Draw as a render
+// overlay; pass PointerInput::Read as the feed to take the pointer from the Input facade
+// (install the input system first so that the feed reads the current frame). Without a
+// feed, pointer frames come only from EventSystem::Process.
 //
 // Drawing order (and so hit order, topmost last): canvases by sorting order, then each
 // canvas's hierarchy depth first, a parent before its children, children in order.
