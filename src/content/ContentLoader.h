@@ -11,7 +11,7 @@
 #include "content/ContentReader.h"
 #include "content/ContentRef.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <exception>
 #include <functional>

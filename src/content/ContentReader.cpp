@@ -3,6 +3,8 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Vector.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <map>
 #include <memory>

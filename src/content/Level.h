@@ -3,7 +3,7 @@
 
 #include "content/ContentRef.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>

@@ -4,6 +4,8 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 
+#include <nlohmann/json.hpp>
+
 namespace quodra {
 namespace {
 

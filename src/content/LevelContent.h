@@ -11,7 +11,7 @@
 #include "content/LevelTemplateHelper.h"
 #include "content/PuzzleCuttingTypes.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <optional>

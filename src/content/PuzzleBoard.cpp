@@ -2,6 +2,8 @@
 
 #include "content/ContentReader.h"
 
+#include <nlohmann/json.hpp>
+
 namespace quodra {
 
 std::shared_ptr<const PuzzleBoard> PuzzleBoard::Read(const nlohmann::json& document, ContentReader& reader) {

@@ -5,7 +5,7 @@
 
 #include "platform/core/Vector.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>

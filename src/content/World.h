@@ -7,7 +7,7 @@
 #include "content/ContentRef.h"
 #include "platform/core/Color.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <optional>

@@ -3,6 +3,8 @@
 #include "content/ContentReader.h"
 #include "content/World.h"
 
+#include <nlohmann/json.hpp>
+
 #include <set>
 
 namespace quodra {

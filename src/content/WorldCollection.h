@@ -2,7 +2,7 @@
 // the order in which play moves from one world to the next.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string_view>

@@ -5,7 +5,7 @@
 #include "content/AnimationTemplate.h"
 #include "content/ContentRef.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <optional>

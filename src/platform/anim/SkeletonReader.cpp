@@ -1,5 +1,7 @@
 #include "platform/anim/SkeletonReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>

@@ -4,7 +4,7 @@
 
 #include "platform/anim/SkeletonData.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

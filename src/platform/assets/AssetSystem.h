@@ -19,7 +19,7 @@
 #include "platform/assets/AssetData.h"
 #include "platform/core/Runtime.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <filesystem>
