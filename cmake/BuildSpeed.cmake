@@ -1,0 +1,37 @@
+# How the build is made faster without changing what it builds: ccache when installed,
+# and lld as the linker when the compiler can use it.
+
+# ---- ccache
+# The settings ride on the launcher, so every tree uses them whatever ~/.config/ccache
+# says; the cache itself stays where ccache keeps it (~/.cache/ccache by default), so
+# fresh clones on the same machine share it.
+#   base_dir:  absolute paths under the source folder are hashed as relative ones, so
+#              two clones in different folders hit the same entries;
+#   depend:    the include list comes from the compiler's dependency file, so a miss
+#              costs no extra preprocessor run;
+#   hash_dir:  off, for the same reason as base_dir, in the debug (sanitizer) tree;
+#   sloppiness: pch_defines,time_macros are what ccache needs to cache compiles that use
+#              a precompiled header (tests/CMakeLists.txt); include_file_mtime/ctime let
+#              it cache those whose header or PCH was written a moment before (ninja
+#              never rewrites an input while something that reads it compiles).
+if(QUODRA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  find_program(QUODRA_CCACHE_PROGRAM ccache)
+  find_program(QUODRA_ENV_PROGRAM env)
+  if(QUODRA_CCACHE_PROGRAM AND QUODRA_ENV_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+      ${QUODRA_ENV_PROGRAM}
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+      CCACHE_DEPEND=1
+      CCACHE_NOHASHDIR=1
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${QUODRA_CCACHE_PROGRAM})
+    message(STATUS "Compiling through ${QUODRA_CCACHE_PROGRAM}")
+  endif()
+endif()
+
+# ---- lld: links the test programs several times faster than GNU ld.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" QUODRA_HAVE_LLD)
+if(QUODRA_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
