@@ -1,5 +1,7 @@
 #include "support/GameProcess.h"
 
+#include "support/TestPaths.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>

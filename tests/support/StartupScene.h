@@ -7,6 +7,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "scenes/GameScenes.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 #include "support/TestRuntime.h"
 
 #include <string>

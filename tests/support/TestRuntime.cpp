@@ -1,6 +1,7 @@
 #include "support/TestRuntime.h"
 
 #include "platform/core/Resources.h"
+#include "support/TestPaths.h"
 
 namespace quodra::testing {
 

@@ -17,6 +17,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "SvgRenderer.h"
+#include "support/TestPaths.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,7 @@
 
 #include "platform/anim/SkeletonPose.h"
 #include "platform/assets/AssetCollection.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
