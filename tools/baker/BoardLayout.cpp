@@ -1,5 +1,7 @@
 #include "BoardLayout.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 namespace quodra::bake {

@@ -4,7 +4,7 @@
 // a 16:9 view whose half-height leaves a margin around it.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace quodra::bake {
 
