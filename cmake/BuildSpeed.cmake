@@ -35,3 +35,34 @@ check_linker_flag(CXX "-fuse-ld=lld" QUODRA_HAVE_LLD)
 if(QUODRA_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
+
+# ---- precompiled standard headers
+# The standard headers nearly every file includes, parsed once per tree: quodra_core
+# precompiles them and every other game library and program reuses that header
+# (src/CMakeLists.txt); the test programs' header adds GoogleTest and JSON. A file still
+# includes what it uses, so it builds the same with -DQUODRA_PCH=OFF.
+option(QUODRA_PCH "Precompile the common headers" ON)
+set(QUODRA_STD_PCH_HEADERS
+  <algorithm> <array> <chrono> <cmath> <cstdint> <filesystem> <functional> <map> <memory>
+  <optional> <set> <sstream> <string> <string_view> <unordered_map> <utility> <variant> <vector>)
+
+# quodra_reuse_pch(FROM DIRECTORY): every library and program defined in DIRECTORY or
+# below it, FROM and those with a header of their own excepted, reuses FROM's
+# precompiled header.
+function(quodra_reuse_pch from dir)
+  if(NOT QUODRA_PCH)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    if(NOT target STREQUAL from AND NOT own AND type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+      target_precompile_headers(${target} REUSE_FROM ${from})
+    endif()
+  endforeach()
+  get_property(folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(folder IN LISTS folders)
+    quodra_reuse_pch(${from} ${folder})
+  endforeach()
+endfunction()
