@@ -66,3 +66,84 @@ function(quodra_reuse_pch from dir)
     quodra_reuse_pch(${from} ${folder})
   endforeach()
 endfunction()
+
+# ---- batches
+# A target's files are compiled a batch at a time, up to QUODRA_BATCH_SIZE of them
+# included into one file, which parses and instantiates the shared headers once per
+# batch instead of once per file. Each file is still written as if alone. A file whose
+# file-local names (anonymous namespace, static) clash with another file's of the same
+# target, or could pick another file's overload, is named in the target's QUODRA_ALONE
+# property and compiled on its own. The batch files include their sources by paths
+# relative to themselves, so a compile is the same in every clone (ccache hits across
+# clones).
+option(QUODRA_BATCHES "Compile each library's and test program's files in batches" ON)
+set(QUODRA_BATCH_SIZE 8 CACHE STRING "Files compiled together in one batch")
+
+# quodra_batch_sources(TARGET): replaces TARGET's .cpp files by its batch files.
+function(quodra_batch_sources target)
+  if(NOT QUODRA_BATCHES)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  get_target_property(alone ${target} QUODRA_ALONE)
+  set(alone_paths)
+  foreach(source IN LISTS alone)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+    list(APPEND alone_paths ${path})
+  endforeach()
+  set(kept)
+  set(batched)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+    if(path MATCHES "\\.cpp$" AND NOT path IN_LIST alone_paths)
+      list(APPEND batched ${path})
+    else()
+      list(APPEND kept ${source})
+    endif()
+  endforeach()
+  list(LENGTH batched total)
+  if(total LESS 2)
+    return()
+  endif()
+  set(folder ${binary_dir}/${target}_batches)
+  set(batches)
+  set(text "")
+  set(count 0)
+  set(seen 0)
+  foreach(path IN LISTS batched)
+    file(RELATIVE_PATH relative ${folder} ${path})
+    string(APPEND text "#include \"${relative}\"\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR seen "${seen} + 1")
+    if(count EQUAL QUODRA_BATCH_SIZE OR seen EQUAL total)
+      list(LENGTH batches index)
+      set(batch ${folder}/batch_${index}.cpp)
+      file(CONFIGURE OUTPUT ${batch} CONTENT "// Written by cmake/BuildSpeed.cmake: files of ${target} compiled together.\n${text}" @ONLY)
+      list(APPEND batches ${batch})
+      set(text "")
+      set(count 0)
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batches})
+  # GCC takes an included .cpp for a header and warns when its types hold a type from its
+  # own anonymous namespace; in a batch that is as harmless as in the file alone.
+  set_source_files_properties(${batches} DIRECTORY ${source_dir} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+endfunction()
+
+# quodra_batch_all(DIRECTORY): quodra_batch_sources for every library and program
+# defined in DIRECTORY or below it.
+function(quodra_batch_all dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+      quodra_batch_sources(${target})
+    endif()
+  endforeach()
+  get_property(folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(folder IN LISTS folders)
+    quodra_batch_all(${folder})
+  endforeach()
+endfunction()
