@@ -1,5 +1,6 @@
 # How the build is made faster without changing what it builds: ccache when installed,
-# and lld as the linker when the compiler can use it.
+# lld as the linker when the compiler can use it, precompiled standard headers, and each
+# target's files compiled in batches.
 
 # ---- ccache
 # The settings ride on the launcher, so every tree uses them whatever ~/.config/ccache
@@ -29,7 +30,7 @@ if(QUODRA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   endif()
 endif()
 
-# ---- lld: links the test programs several times faster than GNU ld.
+# ---- lld: links the programs about three times faster than GNU ld.
 include(CheckLinkerFlag)
 check_linker_flag(CXX "-fuse-ld=lld" QUODRA_HAVE_LLD)
 if(QUODRA_HAVE_LLD)
