@@ -14,6 +14,7 @@
 #include "services/SoundAsset.h"
 #include "services/SoundManager.h"
 #include "startup/AppLifecycle.h"
+#include "startup/FirstFrameGate.h"
 #include "startup/LaunchTracker.h"
 #include "storage/SaveManager.h"
 
@@ -46,7 +47,7 @@ void AddDataProvider(GameObject& services) {
     services.AddComponent<ContentStart>();
 }
 
-void AddServices() {
+GameObject& AddServices() {
     GameObject* services = GameObject::Create("Services");
     services->AddComponent<StateManager>()->m_persistAcrossScene = true;
     services->AddComponent<SaveManager>()->m_persistAcrossScene = true;
@@ -60,7 +61,7 @@ void AddServices() {
     services->AddComponent<ParticleManager>(std::move(effects))->m_persistAcrossScene = true;
     AddDataProvider(*services);
     services->AddComponent<LaunchTracker>();
-    GameObject::Create("AppLifecycle")->AddComponent<AppLifecycle>();
+    return *services;
 }
 
 void AddTitle() {
@@ -77,10 +78,16 @@ void AddTitle() {
 }  // namespace
 
 void BuildStartup() {
-    AddServices();
-    GameObject::Create("GameManager")->AddComponent<GameManager>();
     CreateMainCamera(Color::FromBytes(0xFF, 0xF1, 0xD6));
     AddTitle();
+    // Not needed to draw the first frame: they start once it is on the screen.
+    GameObject& services = AddServices();
+    GameObject* lifecycle = GameObject::Create("AppLifecycle");
+    lifecycle->AddComponent<AppLifecycle>();
+    GameObject* game = GameObject::Create("GameManager");
+    game->AddComponent<GameManager>();
+    GameObject::Create("FirstFrameGate")
+        ->AddComponent<FirstFrameGate>(std::vector<GameObject*>{&services, lifecycle, game});
 }
 
 }  // namespace quodra::scenes
