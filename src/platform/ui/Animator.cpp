@@ -91,7 +91,7 @@ void Animator::Update() { Step(m_unscaledTime ? Time::UnscaledDeltaTime() : Time
 
 void Animator::Step(double dt) {
     if (!m_player.IsPlaying()) return;
-    GetGameObject().GetRuntime().KeepAwake();
+    if (m_player.Moving()) GetGameObject().GetRuntime().KeepAwake();
     const std::uint64_t generation = m_generation;
     const std::string state = m_current;
     for (const std::string& event : m_player.Advance(dt * m_speed, GetGameObject())) {
