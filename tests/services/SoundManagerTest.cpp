@@ -434,6 +434,7 @@ TEST_F(SoundListTest, EntriesReadWithTheirDefaultsAndEachClipFileLoadsOnce) {
         {"id": "music_home", "clip": "audio/tone.wav", "soundGroup": "Music", "loop": true},
         {"id": "fx_plain", "clip": "audio/tone.wav"}]})",
                                                                dir.Path(), "SoundList.json");
+    AudioClip::WaitUntilDecoded();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].id, "fx_click");
     EXPECT_EQ(list[0].soundGroup, "Effects");
@@ -459,6 +460,7 @@ TEST_F(SoundListTest, BadEntriesAreReportedAndTheRestKept) {
         {"id": "fx_c", "clip": "audio/missing.wav", "maxSources": 33},
         7]})",
                                                                dir.Path(), "SoundList.json");
+    AudioClip::WaitUntilDecoded();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].id, "fx_a");
     EXPECT_FLOAT_EQ(list[0].volume, 1.0f);
@@ -517,8 +519,6 @@ TEST_F(SoundListTest, AListThatCannotBeReadIsEmptyWithOneWarning) {
 // clips come later) reads cleanly.
 TEST(ShippedSoundResourcesTest, TheIdListNamesEverySoundTheGamePlaysAndTheSoundListReadsCleanly) {
     testing::TestRuntime runtime;
-    std::string whyNot;
-    ASSERT_TRUE(AudioDevice::OpenSilent(&whyNot)) << whyNot;  // clips decode to the device's format
     LogCapture log;
     std::shared_ptr<SoundIds> ids = IdList::Load<SoundIds>();
     ASSERT_TRUE(ids);
@@ -527,14 +527,17 @@ TEST(ShippedSoundResourcesTest, TheIdListNamesEverySoundTheGamePlaysAndTheSoundL
                            "fx_puzzle_touch_down", "fx_puzzle_touch_up", "fx_puzzle_snap2", "fx_endFullLevel",
                            "fx_access_granted", "fx_access_refused"})
         EXPECT_TRUE(listed.count(id)) << id;
-    for (const SoundAsset& asset : SoundAsset::LoadList("SoundList")) {
+    const std::vector<SoundAsset> list = SoundAsset::LoadList("SoundList");
+    AudioClip::WaitUntilDecoded();
+    for (const SoundAsset& asset : list) {
         EXPECT_TRUE(listed.count(asset.id)) << asset.id;
         EXPECT_TRUE(asset.soundGroup == "Music" || asset.soundGroup == "Effects" || asset.soundGroup == "Voices")
             << asset.id;
-        EXPECT_TRUE(asset.clip) << asset.id;
+        EXPECT_TRUE(asset.clip && asset.clip->IsReady()) << asset.id;
+        // The music, looping and long, is streamed; the effects are held decoded.
+        if (asset.clip) EXPECT_EQ(asset.clip->Streamed(), asset.soundGroup == "Music") << asset.id;
     }
     EXPECT_TRUE(log.Entries().empty());
-    AudioDevice::Close();
 }
 
 }  // namespace

@@ -122,6 +122,7 @@ TEST(AudioDiskTest, APlayedSoundIsHeardSilencedAtGroupVolumeZeroAndFortyDecibels
         SoundManager* sound = GameObject::Create("Sound")->AddComponent<SoundManager>();
         sound->m_soundList = SoundAsset::LoadList("SoundList");
         ASSERT_EQ(sound->m_soundList.size(), 1u);
+        AudioClip::WaitUntilDecoded();
         runtime.Step();  // the scene starts the manager
 
         for (float volume : {1.0f, 0.0f, 0.5f}) {
@@ -187,15 +188,16 @@ TEST(AudioDiskTest, StoppingPausingAndMutingFadeTheWaveOutAndBackInWithoutAJump)
     auto run = [&dir](const Case& c) {
         const std::filesystem::path output = dir.Path() / (std::string(c.name) + ".raw");
         ASSERT_TRUE(OpenDisk(output));
-        std::vector<float> clip;  // as decoded
+        std::vector<float> clip;  // as decoded, as the mix reads it
         std::size_t held = 0;     // frame of the clip where the pause held it
         {
             testing::TestRuntime runtime(dir.Path());
             SoundManager* sound = GameObject::Create("Sound")->AddComponent<SoundManager>();
             sound->m_soundList = SoundAsset::LoadList("SoundList");
             ASSERT_EQ(sound->m_soundList.size(), 1u);
+            AudioClip::WaitUntilDecoded();
             runtime.Step();
-            clip = *sound->m_soundList[0].clip->Samples();
+            clip = AudioFixtures::Floats(*sound->m_soundList[0].clip->Samples());
             AudioVoice* voice = sound->PlaySound("fx_tone");
             ASSERT_NE(voice, nullptr);
             ASSERT_TRUE(WaitUntil([voice] { return voice->Time() >= 0.1; }));

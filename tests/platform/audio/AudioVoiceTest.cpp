@@ -35,14 +35,17 @@ std::shared_ptr<AudioClip> Level(int frames) {
     return AudioClip::FromSamples("level", samples);
 }
 
-// Frame i holds i / 1000 on both sides, so a mixed sample tells where the voice was.
+// Frame i holds i steps of 8/32768 on both sides (exact in 16 bits, and so are the
+// halfway points), so a mixed sample tells where the voice was.
+constexpr double kStep = 8.0 / 32768.0;
+constexpr float kStepF = 8.0f / 32768.0f;
 std::shared_ptr<AudioClip> Ramp(int frames) {
-    std::vector<float> samples;
+    AudioClip::SampleBuffer samples;
     for (int i = 0; i < frames; ++i) {
-        samples.push_back(static_cast<float>(i) / 1000.0f);
-        samples.push_back(static_cast<float>(i) / 1000.0f);
+        samples.push_back(static_cast<std::int16_t>(8 * i));
+        samples.push_back(static_cast<std::int16_t>(8 * i));
     }
-    return AudioClip::FromSamples("ramp", samples);
+    return AudioClip::FromPcm("ramp", samples);
 }
 
 // One voice in a fresh runtime, no device: the test mixes blocks itself.
@@ -177,8 +180,8 @@ TEST_F(AudioVoiceTest, APlayWhileTheVoiceIsHeardStartsTheNewSoundAtOnceOverTheFa
         EXPECT_EQ(voice->Time(), 0.0);
         const std::vector<float> out = Mix(kFade + 1);
         for (int k = 0; k < kFade; ++k)
-            ASSERT_NEAR(out[2 * k], k / 1000.0 + (300.0 + k) / 1000.0 * (kFade - 1 - k) / kFade, 1e-5) << k;
-        EXPECT_FLOAT_EQ(out[2 * kFade], kFade / 1000.0f);
+            ASSERT_NEAR(out[2 * k], k * kStep + (300.0 + k) * kStep * (kFade - 1 - k) / kFade, 1e-5) << k;
+        EXPECT_FLOAT_EQ(out[2 * kFade], kFade * kStepF);
     }
 }
 
@@ -202,7 +205,7 @@ TEST_F(AudioVoiceTest, APausedVoiceFadesOutHoldsItsPlaceSilentAndFadesBackInFrom
     EXPECT_NEAR(voice->Time(), 100.0 / 48000.0, 1e-12);
     const std::vector<float> fading = Mix(kFade + 50);
     for (int k = 0; k < kFade; ++k)
-        ASSERT_NEAR(fading[2 * k], (100.0 + k) / 1000.0 * (kFade - 1 - k) / kFade, 1e-5) << k;
+        ASSERT_NEAR(fading[2 * k], (100.0 + k) * kStep * (kFade - 1 - k) / kFade, 1e-5) << k;
     for (std::size_t i = 2 * (kFade - 1); i < fading.size(); ++i) ASSERT_EQ(fading[i], 0.0f) << i / 2;
     const int held = 100 + kFade;  // where the fade ended
     EXPECT_NEAR(voice->Time(), held / 48000.0, 1e-12);
@@ -211,8 +214,8 @@ TEST_F(AudioVoiceTest, APausedVoiceFadesOutHoldsItsPlaceSilentAndFadesBackInFrom
     voice->Resume();
     EXPECT_TRUE(voice->IsPlaying());
     const std::vector<float> back = Mix(kFade + 1);
-    for (int k = 0; k < kFade; ++k) ASSERT_NEAR(back[2 * k], (held + k) / 1000.0 * (k + 1) / kFade, 1e-5) << k;
-    EXPECT_FLOAT_EQ(back[2 * kFade], (held + kFade) / 1000.0f);
+    for (int k = 0; k < kFade; ++k) ASSERT_NEAR(back[2 * k], (held + k) * kStep * (k + 1) / kFade, 1e-5) << k;
+    EXPECT_FLOAT_EQ(back[2 * kFade], (held + kFade) * kStepF);
 }
 
 TEST_F(AudioVoiceTest, StopGoesBackToTheStartAndPlayRestartsFromThere) {
@@ -222,7 +225,7 @@ TEST_F(AudioVoiceTest, StopGoesBackToTheStartAndPlayRestartsFromThere) {
     voice->Play();
     EXPECT_EQ(voice->Time(), 0.0);
     // Once the sound it was making has faded out, only the new one from frame 0 on.
-    EXPECT_FLOAT_EQ(Mix(kFade + 1)[2 * kFade], kFade / 1000.0f);
+    EXPECT_FLOAT_EQ(Mix(kFade + 1)[2 * kFade], kFade * kStepF);
     Mix(100);
     voice->Stop();
     EXPECT_FALSE(voice->IsPlaying());
@@ -238,7 +241,7 @@ TEST_F(AudioVoiceTest, AVoiceEndsWithItsClipUnlessItLoops) {
     voice->SetClip(Ramp(100));
     voice->Play();
     const std::vector<float> out = Mix(150);
-    EXPECT_FLOAT_EQ(out[2 * 99], 0.099f);
+    EXPECT_FLOAT_EQ(out[2 * 99], 99 * kStepF);
     EXPECT_EQ(out[2 * 100], 0.0f);
     EXPECT_FALSE(voice->IsPlaying());
 
@@ -252,8 +255,8 @@ TEST_F(AudioVoiceTest, AVoiceEndsWithItsClipUnlessItLoops) {
     const std::vector<float> looped = Mix(250);
     EXPECT_TRUE(voice->IsPlaying());
     EXPECT_FLOAT_EQ(looped[2 * 100], 0.0f);
-    EXPECT_FLOAT_EQ(looped[2 * 101], 0.001f);
-    EXPECT_FLOAT_EQ(looped[2 * 249], 0.049f);
+    EXPECT_FLOAT_EQ(looped[2 * 101], kStepF);
+    EXPECT_FLOAT_EQ(looped[2 * 249], 49 * kStepF);
 }
 
 TEST_F(AudioVoiceTest, APitchPlaysTheClipFasterOrSlower) {
@@ -261,8 +264,8 @@ TEST_F(AudioVoiceTest, APitchPlaysTheClipFasterOrSlower) {
     voice->SetPitch(2.0f);
     voice->Play();
     const std::vector<float> out = Mix(600);
-    EXPECT_FLOAT_EQ(out[2 * 10], 0.02f);
-    EXPECT_FLOAT_EQ(out[2 * 499], 0.998f);
+    EXPECT_FLOAT_EQ(out[2 * 10], 20 * kStepF);
+    EXPECT_FLOAT_EQ(out[2 * 499], 998 * kStepF);
     EXPECT_EQ(out[2 * 500], 0.0f);
     EXPECT_FALSE(voice->IsPlaying());
 }
@@ -274,8 +277,8 @@ TEST_F(AudioVoiceTest, ChangingThePitchOfAPlayingVoiceCarriesOnFromTheSamePoint)
     voice->SetPitch(0.5f);
     EXPECT_NEAR(voice->Time(), 400.0 / 48000.0, 1e-12);
     const std::vector<float> out = Mix(2);
-    EXPECT_FLOAT_EQ(out[0], 0.4f);
-    EXPECT_FLOAT_EQ(out[2], 0.4005f);
+    EXPECT_FLOAT_EQ(out[0], 400 * kStepF);
+    EXPECT_FLOAT_EQ(out[2], 400.5f * kStepF);
 }
 
 TEST_F(AudioVoiceTest, ChangingTheClipStopsTheVoice) {
