@@ -184,7 +184,8 @@ void AudioEngine::FillStreams(int frames) {
     std::lock_guard lock(m_mutex);
     for (AudioVoice* voice : m_voices)
         if (voice->m_stream && voice->m_bound && Heard(*voice))
-            voice->m_stream->Fill(static_cast<std::size_t>(frames));
+            // A fade's worth more, for the tail of a stop or a jump in the next block.
+            voice->m_stream->Fill(static_cast<std::size_t>(frames) + FadeFrames);
 }
 
 void AudioEngine::Advance(double seconds) {

@@ -3,13 +3,17 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/audio/AudioFixtures.h"
+#include "platform/audio/DecodeHold.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "support/TempDir.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -358,6 +362,169 @@ TEST_F(AudioVoiceTest, ADestroyedVoiceLeavesTheMix) {
     DestroyImmediate(voice);
     EXPECT_EQ(AudioEngine::Get().VoiceCount(), voices - 1);
     EXPECT_EQ(Mix(8), std::vector<float>(16, 0.0f));
+}
+
+// 16 bits hold each sample within half a step of 1/32768: what the mix makes of them is
+// the float wave within one step, also through a pitch copy (rounded once more).
+TEST_F(AudioVoiceTest, ASoundHeldIn16BitsMixesToItsFloatWaveWithinOneStep) {
+    std::vector<float> wave = testing::AudioFixtures::Tone(440.0, 0.1, 0.9f, 48000, 2);
+    for (std::size_t i = 0; i < wave.size(); i += 2) wave[i + 1] = -0.6f * wave[i] + 0.05f;
+    voice->SetClip(AudioClip::FromSamples("wave", wave));
+    voice->SetOutput(effects);
+    mixer->SetFloat("VolumeEffects", 3.0f);
+    voice->SetVolume(0.9f);
+    const double gain = 0.9 * Db(-6.0) * Db(3.0);
+    for (const float pitch : {1.0f, 1.3f, 0.6f}) {
+        SCOPED_TRACE(pitch);
+        voice->SetPitch(pitch);
+        voice->Play();
+        const std::size_t frames = wave.size() / 2;
+        const std::size_t outFrames = AudioClip::FramesAtPitch(frames, pitch);
+        const std::vector<float> out = Mix(static_cast<int>(outFrames));
+        for (std::size_t i = 0; i < outFrames; ++i) {
+            // The float wave resampled as the pitch copies are.
+            const double at = static_cast<double>(i) * pitch;
+            const std::size_t a = std::min(static_cast<std::size_t>(at), frames - 1);
+            const std::size_t b = std::min(a + 1, frames - 1);
+            for (std::size_t c = 0; c < 2; ++c) {
+                const double x = wave[2 * a + c];
+                const double reference = (x + (wave[2 * b + c] - x) * (at - static_cast<double>(a))) * gain;
+                ASSERT_NEAR(out[2 * i + c], reference, 1.0 / 32768.0) << i;
+            }
+        }
+        EXPECT_FALSE(voice->IsPlaying());
+    }
+}
+
+// A clip still decoding: a loop asked to play waits, silent and in place, and starts from
+// the clip's first frame once the clip is there, as things stand by then; a sound that
+// does not loop is skipped, with a line naming it.
+class AudioVoiceDecodingTest : public AudioVoiceTest {
+protected:
+    std::shared_ptr<AudioClip> DecodingClip() {
+        const auto file = dir.Path() / "tone.ogg";
+        EXPECT_TRUE(testing::AudioFixtures::WriteOggVorbis(file, testing::AudioFixtures::Tone(440.0, 0.2, 0.5f, 48000, 2),
+                                                           48000, 2));
+        decoded = AudioClip::Load(file);
+        hold = std::make_unique<testing::DecodeHold>();
+        return AudioClip::LoadAsync(file);
+    }
+    // Lets the decode finish and the frame step hand the voices their clips.
+    void Decode() {
+        hold.reset();
+        AudioClip::WaitUntilDecoded();
+        AudioEngine::Get().BindDecodedClips();
+    }
+    std::vector<float> Expected(std::size_t frames, float gain) {
+        std::vector<float> expected(frames * 2);
+        const AudioClip::SampleBuffer& samples = *decoded->Samples();
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            expected[i] = static_cast<float>(samples[i % samples.size()]) * (gain / 32768.0f);
+        return expected;
+    }
+
+    testing::TempDir dir;
+    std::shared_ptr<AudioClip> decoded;
+    std::unique_ptr<testing::DecodeHold> hold;
+};
+
+TEST_F(AudioVoiceDecodingTest, ASoundThatDoesNotLoopIsSkippedWithALineNamingIt) {
+    voice->SetClip(DecodingClip());
+    LogCapture log;
+    voice->Play();
+    EXPECT_FALSE(voice->IsPlaying());
+    EXPECT_FALSE(voice->WaitsForClip());
+    EXPECT_EQ(log.Entries(), (std::vector<LogEntry>{{LogLevel::Info, "[Audio] Speaker: the clip tone.ogg is still "
+                                                                     "decoding; the play is skipped"}}));
+    Decode();
+    EXPECT_FALSE(voice->IsPlaying());
+    EXPECT_EQ(Mix(1000), std::vector<float>(2000, 0.0f));
+    // Decoded, it plays as any other.
+    voice->Play();
+    EXPECT_EQ(Mix(1000), Expected(1000, 1.0f));
+}
+
+TEST_F(AudioVoiceDecodingTest, ALoopWaitsForItsClipAndStartsAsThingsStandOnceItIsThere) {
+    struct Case {
+        const char* name;
+        std::function<void(AudioVoice&)> meanwhile;
+        bool playing;  // once decoded
+        bool paused;
+        float gain;
+    };
+    const Case cases[] = {
+        {"untouched", [](AudioVoice&) {}, true, false, 1.0f},
+        {"volume changed", [](AudioVoice& v) { v.SetVolume(0.25f); }, true, false, 0.25f},
+        {"stopped", [](AudioVoice& v) { v.Stop(); }, false, false, 0.0f},
+        {"paused", [](AudioVoice& v) { v.Pause(); }, false, true, 0.0f},
+        {"paused and resumed", [](AudioVoice& v) { v.Pause(); v.Resume(); }, true, false, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        voice->SetVolume(1.0f);
+        voice->SetLoop(true);
+        voice->SetClip(DecodingClip());
+        LogCapture log;
+        voice->Play();
+        EXPECT_TRUE(voice->IsPlaying());
+        EXPECT_TRUE(voice->WaitsForClip());
+        c.meanwhile(*voice);
+        runtime.Step(3);  // frames go by: silent, and it keeps its place at the start
+        EXPECT_EQ(Mix(500), std::vector<float>(1000, 0.0f));
+        EXPECT_EQ(voice->Time(), 0.0);
+        Decode();
+        EXPECT_FALSE(voice->WaitsForClip());
+        EXPECT_EQ(voice->IsPlaying(), c.playing);
+        EXPECT_EQ(voice->IsPaused(), c.paused);
+        const std::size_t frames = decoded->Frames() + 3000;  // across its loop
+        EXPECT_EQ(Mix(static_cast<int>(frames)), Expected(frames, c.gain));
+        if (c.paused) {
+            voice->Resume();
+            EXPECT_EQ(Mix(2000), Expected(2000, 1.0f));
+        }
+        EXPECT_TRUE(log.Entries().empty());
+        voice->Stop();
+        Mix(kFade);
+    }
+}
+
+// The frame step is what hands the voices their clips: with the runtime running, a loop
+// waiting for its clip starts in the frame after the decode is done.
+TEST_F(AudioVoiceDecodingTest, TheFrameAfterTheDecodeStartsAWaitingLoop) {
+    voice->SetLoop(true);
+    voice->SetClip(DecodingClip());
+    voice->Play();
+    runtime.Step(2);
+    EXPECT_EQ(voice->Time(), 0.0);
+    hold.reset();
+    AudioClip::WaitUntilDecoded();
+    EXPECT_TRUE(voice->WaitsForClip());
+    runtime.Step(3);
+    EXPECT_FALSE(voice->WaitsForClip());
+    EXPECT_NEAR(voice->Time(), 3.0 / 60.0, 1.0 / 48000.0);
+}
+
+// A clip that fails to decode leaves a waiting voice silent and idle, nothing worse.
+TEST_F(AudioVoiceDecodingTest, AWaitingLoopWhoseClipFailsEndsSilent) {
+    const auto file = dir.Write("broken.ogg", "OggS and then nothing that decodes");
+    std::shared_ptr<AudioClip> clip;
+    {
+        testing::DecodeHold holding;
+        clip = AudioClip::LoadAsync(file);
+        voice->SetLoop(true);
+        voice->SetClip(clip);
+        voice->Play();
+        EXPECT_TRUE(voice->WaitsForClip());
+    }
+    LogCapture log;
+    AudioClip::WaitUntilDecoded();
+    runtime.Step();
+    EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+    EXPECT_FALSE(voice->IsPlaying());
+    EXPECT_FALSE(voice->WaitsForClip());
+    EXPECT_EQ(Mix(500), std::vector<float>(1000, 0.0f));
+    voice->Play();
+    EXPECT_FALSE(voice->IsPlaying());
 }
 
 }  // namespace
