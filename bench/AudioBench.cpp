@@ -283,19 +283,25 @@ void LoadSoundListOffTheMainThread(benchmark::State& state) {
 }
 BENCHMARK(LoadSoundListOffTheMainThread)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A block mixed with this many voices, one of them the baked music streamed, the others
-// effects: the stream's decode counted in (as when the frames drive the mix; with a
-// device it runs on the stream thread instead).
-void MixBlockWithStreamedMusic(benchmark::State& state) {
-    const std::filesystem::path music = BakedResources() / "audio" / "music_game.ogg";
-    const std::shared_ptr<AudioClip> clip = AudioClip::Load(music, {.streamIfLong = true});
-    if (!clip || !clip->Streamed()) return state.SkipWithError("no baked music beside the binary");
-    Game game;
+// The baked music on a looping voice of its own, streamed.
+AudioVoice* PlayStreamedMusic(Game& game) {
+    const std::shared_ptr<AudioClip> clip =
+        AudioClip::Load(BakedResources() / "audio" / "music_game.ogg", {.streamIfLong = true});
+    if (!clip || !clip->Streamed()) return nullptr;
     AudioVoice* voice = GameObject::Create("Music")->AddComponent<AudioVoice>();
     game.runtime.Tick(1.0 / 60.0);
     voice->SetClip(clip);
     voice->SetLoop(true);
     voice->Play();
+    return voice;
+}
+
+// A block mixed with this many voices, one of them the music streamed, the others
+// effects. Only the mix is timed: the ring is topped up off the clock every 16 blocks, as
+// the stream thread does it beside a real-time device.
+void MixBlockWithStreamedMusic(benchmark::State& state) {
+    Game game;
+    if (!PlayStreamedMusic(game)) return state.SkipWithError("no baked music beside the binary");
     const auto voices = static_cast<int>(state.range(0));
     int started = 1;
     for (int round = 0; round < 4; ++round)
@@ -305,18 +311,85 @@ void MixBlockWithStreamedMusic(benchmark::State& state) {
                     effect->SetLoop(true);
                     ++started;
                 }
+    constexpr int kRefill = 16;
+    AudioEngine::Get().FillStreams(kRefill * 1024);
     const std::uint64_t underruns = AudioEngine::Get().StreamUnderruns();
     std::vector<float> block(static_cast<std::size_t>(1024) * 2);
+    int blocks = 0;
     for (auto _ : state) {
         std::fill(block.begin(), block.end(), 0.0f);
-        AudioEngine::Get().FillStreams(1024);
         AudioEngine::Get().Render(block.data(), 1024);
         benchmark::DoNotOptimize(block.data());
+        if (++blocks % kRefill == 0) {
+            state.PauseTiming();
+            AudioEngine::Get().FillStreams(kRefill * 1024);
+            state.ResumeTiming();
+        }
     }
     state.counters["voices"] = started;
     state.counters["underruns"] = static_cast<double>(AudioEngine::Get().StreamUnderruns() - underruns);
 }
 BENCHMARK(MixBlockWithStreamedMusic)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+// What the stream thread spends on a block of the music: decoding 1024 frames into the ring.
+void DecodeStreamedMusicBlock(benchmark::State& state) {
+    Game game;
+    if (!PlayStreamedMusic(game)) return state.SkipWithError("no baked music beside the binary");
+    std::vector<float> block(static_cast<std::size_t>(1024) * 2);
+    for (auto _ : state) {
+        AudioEngine::Get().FillStreams(1024);
+        state.PauseTiming();
+        AudioEngine::Get().Render(block.data(), 1024);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(DecodeStreamedMusicBlock)->Unit(benchmark::kMicrosecond);
+
+// Playing the streamed music allocates nothing either: the voice's stream was made with
+// its clip.
+void PlayStreamedMusicAndStop(benchmark::State& state) {
+    Game game;
+    AudioVoice* voice = PlayStreamedMusic(game);
+    if (!voice) return state.SkipWithError("no baked music beside the binary");
+    const std::size_t before = g_allocations.load();
+    for (auto _ : state) {
+        voice->Play();
+        voice->Stop();
+    }
+    ReportAllocations(state, g_allocations.load() - before);
+}
+BENCHMARK(PlayStreamedMusicAndStop);
+
+// Bytes of the heap in use, mapped blocks included.
+std::size_t HeapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The heap the baked music costs, all of it (its decoder's own state too): decoded whole,
+// against streamed with one voice playing it.
+void MusicHeapBytes(benchmark::State& state) {
+    const std::filesystem::path file = BakedResources() / "audio" / "music_game.ogg";
+    std::size_t whole = 0;
+    std::size_t streamed = 0;
+    for (auto _ : state) {
+        const std::size_t start = HeapBytes();
+        {
+            const std::shared_ptr<AudioClip> clip = AudioClip::Load(file);
+            if (!clip) return state.SkipWithError("no baked music beside the binary");
+            whole = HeapBytes() - start;
+        }
+        Game game;
+        const std::size_t before = HeapBytes();
+        AudioVoice* voice = PlayStreamedMusic(game);
+        if (!voice) return state.SkipWithError("no baked music beside the binary");
+        AudioEngine::Get().Advance(1.0);  // a second of it played and the ring filled
+        streamed = HeapBytes() - before;
+    }
+    state.counters["whole_bytes"] = static_cast<double>(whole);
+    state.counters["streamed_bytes"] = static_cast<double>(streamed);
+}
+BENCHMARK(MusicHeapBytes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quodra

@@ -182,6 +182,8 @@ void AudioEngine::BindDecodedClips() {
 void AudioEngine::FillStreams(int frames) {
     if (frames <= 0) return;
     std::lock_guard lock(m_mutex);
+    // A real-time device must never wait for a decoder: the stream thread fills for it.
+    if (m_realTime) return;
     for (AudioVoice* voice : m_voices)
         if (voice->m_stream && voice->m_bound && Heard(*voice))
             // A fade's worth more, for the tail of a stop or a jump in the next block.

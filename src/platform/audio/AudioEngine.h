@@ -52,7 +52,8 @@ public:
     void Advance(double seconds);
     // Decodes, on this thread, what the streams of the voices being mixed need for the
     // next frames. Advance does it before every block; code that calls Render itself
-    // without a real-time device (tests, offline renders) calls it first. Main thread.
+    // without a real-time device (tests, offline renders) calls it first. With a real-time
+    // device it does nothing: the stream thread fills the streams. Main thread.
     void FillStreams(int frames);
 
     // Hands the voices whose clips have finished decoding their samples (see above).
