@@ -279,7 +279,8 @@ void LoadSoundListOffTheMainThread(benchmark::State& state) {
     state.counters["held_bytes"] = static_cast<double>(held);
     state.counters["music_bytes"] = static_cast<double>(music);
     state.counters["peak_bytes"] = static_cast<double>(peak);
-    state.counters["ring_bytes_per_music_voice"] = static_cast<double>(AudioStream::RingFrames * 2 * sizeof(std::int16_t));
+    state.counters["ring_bytes_per_music_voice"] =
+        static_cast<double>(AudioStream::RingFrames * 2 * sizeof(std::int16_t));
 }
 BENCHMARK(LoadSoundListOffTheMainThread)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -39,7 +39,8 @@ AudioVoice::Source AudioVoice::MakeSource(const std::shared_ptr<AudioClip>& clip
     }
     if (clip->Streamed()) {
         source.stream = AudioStream::Create(clip);
-        if (!m_streamTail) m_streamTail = std::make_unique<std::int16_t[]>(AudioEngine::FadeFrames * AudioEngine::Channels);
+        if (!m_streamTail)
+            m_streamTail = std::make_unique<std::int16_t[]>(AudioEngine::FadeFrames * AudioEngine::Channels);
     } else {
         source.buffer = clip->Samples(m_pitch);  // null when it failed
     }

@@ -75,8 +75,8 @@ TEST_F(AudioClipLoadTest, AnOggVorbisFileDecodesToItsToneAndLength) {
     for (const int channels : {2, 1}) {
         SCOPED_TRACE(channels);
         const auto file = dir.Path() / "tone.ogg";
-        ASSERT_TRUE(
-            AudioFixtures::WriteOggVorbis(file, AudioFixtures::Tone(660.0, 0.5, 0.5f, 48000, channels), 48000, channels));
+        const std::vector<float> tone = AudioFixtures::Tone(660.0, 0.5, 0.5f, 48000, channels);
+        ASSERT_TRUE(AudioFixtures::WriteOggVorbis(file, tone, 48000, channels));
         std::shared_ptr<AudioClip> clip = AudioClip::Load(file);
         ASSERT_TRUE(clip);
         EXPECT_NEAR(clip->Length(), 0.5, 0.002);

@@ -375,7 +375,9 @@ TEST(AudioDiskTest, SuspendedTheDeviceMixesNothingAndTheSoundGoesOnFromWhereItWa
     for (const Segment& s : segments)
         heard.insert(heard.end(), out.begin() + static_cast<std::ptrdiff_t>(2 * s.first),
                      out.begin() + static_cast<std::ptrdiff_t>(2 * (s.first + s.frames)));
-    const std::vector<float> clip = AudioFixtures::Floats(*AudioClip::Load(dir.Path() / "audio" / "tone.wav")->Samples());
+    const std::shared_ptr<AudioClip> decoded = AudioClip::Load(dir.Path() / "audio" / "tone.wav");
+    ASSERT_TRUE(decoded);
+    const std::vector<float> clip = AudioFixtures::Floats(*decoded->Samples());
     // The tone ends on a fade to silence: its last frames may read as silent.
     ASSERT_LE(heard.size(), clip.size());
     ASSERT_GE(heard.size() + 2 * 2400, clip.size());

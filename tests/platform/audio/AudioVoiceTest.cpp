@@ -403,8 +403,8 @@ class AudioVoiceDecodingTest : public AudioVoiceTest {
 protected:
     std::shared_ptr<AudioClip> DecodingClip() {
         const auto file = dir.Path() / "tone.ogg";
-        EXPECT_TRUE(testing::AudioFixtures::WriteOggVorbis(file, testing::AudioFixtures::Tone(440.0, 0.2, 0.5f, 48000, 2),
-                                                           48000, 2));
+        const std::vector<float> tone = testing::AudioFixtures::Tone(440.0, 0.2, 0.5f, 48000, 2);
+        EXPECT_TRUE(testing::AudioFixtures::WriteOggVorbis(file, tone, 48000, 2));
         decoded = AudioClip::Load(file);
         hold = std::make_unique<testing::DecodeHold>();
         return AudioClip::LoadAsync(file);
