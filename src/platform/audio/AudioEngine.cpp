@@ -152,6 +152,11 @@ void AudioEngine::SetRealTime(bool realTime) {
         AudioStreamer::Get().Stop();
 }
 
+void AudioEngine::SetSuspended(bool suspended) {
+    m_suspended.store(suspended, std::memory_order_relaxed);
+    if (!suspended) AudioStreamer::Get().Wake();
+}
+
 std::uint64_t AudioEngine::RenderedFrames() const {
     std::lock_guard lock(m_mutex);
     return m_renderedFrames;

@@ -64,9 +64,10 @@ public:
     bool RealTime() const;
     void SetRealTime(bool realTime);
 
-    // While suspended the frames do not advance the mix (AudioDevice pauses its device).
+    // While suspended the frames do not advance the mix and the stream thread sleeps
+    // (AudioDevice pauses its device).
     bool Suspended() const { return m_suspended.load(std::memory_order_relaxed); }
-    void SetSuspended(bool suspended) { m_suspended.store(suspended, std::memory_order_relaxed); }
+    void SetSuspended(bool suspended);
 
     // Registers the frame-driven step on the runtime, once per runtime.
     void InstallOn(Runtime& runtime);

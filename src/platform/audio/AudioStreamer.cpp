@@ -1,5 +1,6 @@
 #include "platform/audio/AudioStreamer.h"
 
+#include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioStream.h"
 
 #include <chrono>
@@ -56,7 +57,12 @@ bool AudioStreamer::Running() const {
 void AudioStreamer::Run() {
     std::unique_lock lock(m_mutex);
     while (m_running) {
-        m_wake.wait_for(lock, std::chrono::milliseconds(PeriodMilliseconds), [this] { return !m_running || m_woken; });
+        // Suspended, nothing is played: it sleeps until woken (by the resume, among others).
+        if (AudioEngine::Get().Suspended())
+            m_wake.wait(lock, [this] { return !m_running || m_woken; });
+        else
+            m_wake.wait_for(lock, std::chrono::milliseconds(PeriodMilliseconds),
+                            [this] { return !m_running || m_woken; });
         m_woken = false;
         if (!m_running) break;
         for (const std::weak_ptr<AudioStream>& weak : m_streams)

@@ -1,6 +1,6 @@
 // The thread that keeps every stream's ring filled ahead of the mix while a real-time
 // device plays (see AudioStream). It wakes every PeriodMilliseconds, and at once when a
-// stream restarts, and tops up each stream alive. When the frames drive the mix instead,
+// stream restarts, and tops up each stream alive; while the engine is suspended it sleeps. When the frames drive the mix instead,
 // it does not run: the engine fills the streams on the main thread (AudioEngine::FillStreams).
 // One for the process, like the engine; the engine starts and stops it with the device.
 #pragma once
