@@ -508,6 +508,7 @@ TEST_F(AudioVoiceDecodingTest, TheFrameAfterTheDecodeStartsAWaitingLoop) {
 TEST_F(AudioVoiceDecodingTest, AWaitingLoopWhoseClipFailsEndsSilent) {
     const auto file = dir.Write("broken.ogg", "OggS and then nothing that decodes");
     std::shared_ptr<AudioClip> clip;
+    LogCapture log;
     {
         testing::DecodeHold holding;
         clip = AudioClip::LoadAsync(file);
@@ -516,7 +517,6 @@ TEST_F(AudioVoiceDecodingTest, AWaitingLoopWhoseClipFailsEndsSilent) {
         voice->Play();
         EXPECT_TRUE(voice->WaitsForClip());
     }
-    LogCapture log;
     AudioClip::WaitUntilDecoded();
     runtime.Step();
     EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);
