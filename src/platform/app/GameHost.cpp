@@ -46,7 +46,10 @@ void HandleLifecycle(const SDL_Event& event) {
         AppEvents::NotifyPaused();
         // A phone may end a backgrounded app without another word.
         PlayerPrefs::Save();
+        // Out of sight, the device is paused and nothing is mixed.
+        AudioDevice::SetSuspended(true);
     } else if (event.type == SDL_APP_DIDENTERFOREGROUND || restored) {
+        AudioDevice::SetSuspended(false);
         AppEvents::NotifyResumed();
     }
 }
