@@ -7,6 +7,7 @@
 #include "platform/assets/RemoteContentConfig.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Ref.h"
 #include "platform/particles/ParticleTemplate.h"
 #include "scenes/SceneWidgets.h"
 #include "services/HapticManager.h"
@@ -47,18 +48,22 @@ void AddDataProvider(GameObject& services) {
     services.AddComponent<ContentStart>();
 }
 
+// The sounds (decoded off the main thread from here on) and the particle effects.
+void LoadServiceAssets(GameObject& services) {
+    services.GetComponent<SoundManager>()->m_soundList = SoundAsset::LoadList("SoundList");
+    std::vector<ParticleData> effects;
+    for (const char* id : {"MagicPoof", "Sparks_Explosion"})
+        effects.push_back({id, ParticleTemplate::Load(std::string("particles/") + id)});
+    services.GetComponent<ParticleManager>()->m_particlesList = std::move(effects);
+}
+
 GameObject& AddServices() {
     GameObject* services = GameObject::Create("Services");
     services->AddComponent<StateManager>()->m_persistAcrossScene = true;
     services->AddComponent<SaveManager>()->m_persistAcrossScene = true;
-    SoundManager* sound = services->AddComponent<SoundManager>();
-    sound->m_persistAcrossScene = true;
-    sound->m_soundList = SoundAsset::LoadList("SoundList");
+    services->AddComponent<SoundManager>()->m_persistAcrossScene = true;
     services->AddComponent<HapticManager>()->m_persistAcrossScene = true;
-    std::vector<ParticleData> effects;
-    for (const char* id : {"MagicPoof", "Sparks_Explosion"})
-        effects.push_back({id, ParticleTemplate::Load(std::string("particles/") + id)});
-    services->AddComponent<ParticleManager>(std::move(effects))->m_persistAcrossScene = true;
+    services->AddComponent<ParticleManager>()->m_persistAcrossScene = true;
     AddDataProvider(*services);
     services->AddComponent<LaunchTracker>();
     return *services;
@@ -87,7 +92,10 @@ void BuildStartup() {
     GameObject* game = GameObject::Create("GameManager");
     game->AddComponent<GameManager>();
     GameObject::Create("FirstFrameGate")
-        ->AddComponent<FirstFrameGate>(std::vector<GameObject*>{&services, lifecycle, game});
+        ->AddComponent<FirstFrameGate>(std::vector<GameObject*>{&services, lifecycle, game},
+                                       [services = Ref<GameObject>(&services)] {
+                                           if (services) LoadServiceAssets(*services);
+                                       });
 }
 
 }  // namespace quodra::scenes

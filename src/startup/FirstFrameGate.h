@@ -1,11 +1,13 @@
 // Keeps the objects it is given inactive until the scene's first frame has been drawn and
-// presented, then activates them and goes: what the first frame does not show (the
-// services, the sounds, the content) starts after it, so the window shows the game at once.
+// presented, then runs its preparation (loads their configuration needs: sounds, effects)
+// and activates them, and goes: what the first frame does not show starts after it, so
+// the window shows the game at once.
 #pragma once
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+#include <functional>
 #include <vector>
 
 namespace quodra {
@@ -14,8 +16,9 @@ class GameObject;
 
 class FirstFrameGate : public Component {
 public:
-    // The objects are made inactive now and active after the first frame.
-    explicit FirstFrameGate(std::vector<GameObject*> held);
+    // The objects are made inactive now and active after the first frame, just after
+    // prepare (if any) has run.
+    explicit FirstFrameGate(std::vector<GameObject*> held, std::function<void()> prepare = {});
 
 protected:
     void Start() override;
@@ -24,6 +27,7 @@ private:
     Routine OpenAfterFirstFrame();
 
     std::vector<Ref<GameObject>> m_held;
+    std::function<void()> m_prepare;
 };
 
 }  // namespace quodra

@@ -32,14 +32,16 @@ TEST(FirstFrameGateTest, HeldObjectsWakeOnlyAfterTheFirstFrameOfTheirScene) {
     testing::TestRuntime runtime;
     std::vector<std::string> log;
     Ref<GameObject> gate;
-    runtime->RegisterScene("Scene", [&log, &gate] {
+    runtime->RegisterScene("Scene", [&log, &gate, &runtime] {
         GameObject* title = GameObject::Create("title");
         title->AddComponent<Waker>(log);
         GameObject* services = GameObject::Create("services");
         services->AddComponent<Waker>(log);
         GameObject* gone = GameObject::Create("gone");
         gate = GameObject::Create("Gate");
-        gate->AddComponent<FirstFrameGate>(std::vector<GameObject*>{services, gone, nullptr});
+        gate->AddComponent<FirstFrameGate>(std::vector<GameObject*>{services, gone, nullptr}, [&log, &runtime] {
+            log.push_back("prepared in frame " + std::to_string(runtime->Clock().frame));
+        });
         DestroyImmediate(gone);  // a held object may go before the gate opens
     });
     runtime->LoadScene("Scene");
@@ -47,7 +49,8 @@ TEST(FirstFrameGateTest, HeldObjectsWakeOnlyAfterTheFirstFrameOfTheirScene) {
     EXPECT_EQ(log, (std::vector<std::string>{"title awake in frame 0", "title started in frame 1"}));
     log.clear();
     runtime.Step(2);
-    EXPECT_EQ(log, (std::vector<std::string>{"services awake in frame 2", "services started in frame 3"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"prepared in frame 2", "services awake in frame 2",
+                                             "services started in frame 3"}));
     EXPECT_FALSE(gate);  // its work done
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/app/AppEvents.h"
 #include "platform/app/ObjectLookup.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld2D.h"
@@ -46,12 +47,19 @@ void HandleLifecycle(const SDL_Event& event) {
         AppEvents::NotifyPaused();
         // A phone may end a backgrounded app without another word.
         PlayerPrefs::Save();
-        // Out of sight, the device is paused and nothing is mixed.
-        AudioDevice::SetSuspended(true);
     } else if (event.type == SDL_APP_DIDENTERFOREGROUND || restored) {
-        AudioDevice::SetSuspended(false);
         AppEvents::NotifyResumed();
     }
+}
+
+// After the first frame: opening a device can take a tenth of a second, and nothing
+// sounds on that frame.
+void OpenAudio() {
+    std::string problem;
+    if (AudioDevice::Open(&problem)) return;
+    // The silent output still keeps the voices in time with the frames.
+    Log::Warning("[Audio] No audio device (" + problem + "); the game runs silent");
+    AudioDevice::OpenSilent();
 }
 
 }  // namespace
@@ -100,13 +108,6 @@ bool GameHost::Open(const std::string& title) {
         m_error = "no display found (only the '" + driver + "' video driver works). Without one, run with --headless.";
         return false;
     }
-    std::string audioProblem;
-    if (!AudioDevice::Open(&audioProblem)) {
-        // The silent output still decodes the clips, and the voices keep time with the frames.
-        Log::Warning("[Audio] No audio device (" + audioProblem + "); the game runs silent");
-        AudioDevice::OpenSilent();
-    }
-
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (m_options.headless) flags |= SDL_WINDOW_HIDDEN;
@@ -189,10 +190,14 @@ int GameHost::RunFrames(Runtime& runtime) {
         const bool drew = m_platform->render->FrameChanged();
         if (drew) Present();
         pacer.FrameDone(Now(), drew);
-        ++frames;
+        if (++frames == 1) OpenAudio();
         if (runtime.QuitRequested()) break;
         if (m_options.frames && frames >= *m_options.frames) break;
-        if (m_options.fixedDeltaTime) continue;
+        if (m_options.fixedDeltaTime) {
+            // What a frame asked to decode is ready in the next, however fast the machine.
+            AudioClip::WaitUntilDecoded();
+            continue;
+        }
         const bool asleep = m_platform->minimised || m_platform->background;
         if (!Wait(pacer.Next(Now(), frameStart, runtime.SecondsUntilNeeded(), runtime.TargetFrameRate(), asleep)))
             break;
@@ -209,13 +214,18 @@ bool GameHost::Wait(const FramePacer::Wait& wait) {
             // Returns early on any event, which stays queued for the next frame.
             SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(wait.seconds * 1000.0)));
             return true;
-        case FramePacer::WaitKind::UntilEvent:
-            // No frames while nobody can see them: only events, until the window is back.
-            while (m_platform->minimised || m_platform->background) {
+        case FramePacer::WaitKind::UntilEvent: {
+            // No frames and no mixing while nobody can see or hear them: only events,
+            // until the window is back.
+            AudioDevice::SetSuspended(true);
+            bool open = true;
+            while (open && (m_platform->minimised || m_platform->background)) {
                 SDL_Event event;
-                if (SDL_WaitEvent(&event) && !HandleEvent(event)) return false;
+                if (SDL_WaitEvent(&event)) open = HandleEvent(event);
             }
-            return true;
+            AudioDevice::SetSuspended(false);
+            return open;
+        }
     }
     return true;
 }
