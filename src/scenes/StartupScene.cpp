@@ -7,6 +7,7 @@
 #include "platform/assets/RemoteContentConfig.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Ref.h"
 #include "platform/particles/ParticleTemplate.h"
 #include "scenes/SceneWidgets.h"
 #include "services/HapticManager.h"
@@ -14,6 +15,7 @@
 #include "services/SoundAsset.h"
 #include "services/SoundManager.h"
 #include "startup/AppLifecycle.h"
+#include "startup/FirstFrameGate.h"
 #include "startup/LaunchTracker.h"
 #include "storage/SaveManager.h"
 
@@ -46,21 +48,25 @@ void AddDataProvider(GameObject& services) {
     services.AddComponent<ContentStart>();
 }
 
-void AddServices() {
-    GameObject* services = GameObject::Create("Services");
-    services->AddComponent<StateManager>()->m_persistAcrossScene = true;
-    services->AddComponent<SaveManager>()->m_persistAcrossScene = true;
-    SoundManager* sound = services->AddComponent<SoundManager>();
-    sound->m_persistAcrossScene = true;
-    sound->m_soundList = SoundAsset::LoadList("SoundList");
-    services->AddComponent<HapticManager>()->m_persistAcrossScene = true;
+// The sounds (decoded off the main thread from here on) and the particle effects.
+void LoadServiceAssets(GameObject& services) {
+    services.GetComponent<SoundManager>()->m_soundList = SoundAsset::LoadList("SoundList");
     std::vector<ParticleData> effects;
     for (const char* id : {"MagicPoof", "Sparks_Explosion"})
         effects.push_back({id, ParticleTemplate::Load(std::string("particles/") + id)});
-    services->AddComponent<ParticleManager>(std::move(effects))->m_persistAcrossScene = true;
+    services.GetComponent<ParticleManager>()->m_particlesList = std::move(effects);
+}
+
+GameObject& AddServices() {
+    GameObject* services = GameObject::Create("Services");
+    services->AddComponent<StateManager>()->m_persistAcrossScene = true;
+    services->AddComponent<SaveManager>()->m_persistAcrossScene = true;
+    services->AddComponent<SoundManager>()->m_persistAcrossScene = true;
+    services->AddComponent<HapticManager>()->m_persistAcrossScene = true;
+    services->AddComponent<ParticleManager>()->m_persistAcrossScene = true;
     AddDataProvider(*services);
     services->AddComponent<LaunchTracker>();
-    GameObject::Create("AppLifecycle")->AddComponent<AppLifecycle>();
+    return *services;
 }
 
 void AddTitle() {
@@ -77,10 +83,19 @@ void AddTitle() {
 }  // namespace
 
 void BuildStartup() {
-    AddServices();
-    GameObject::Create("GameManager")->AddComponent<GameManager>();
     CreateMainCamera(Color::FromBytes(0xFF, 0xF1, 0xD6));
     AddTitle();
+    // Not needed to draw the first frame: they start once it is on the screen.
+    GameObject& services = AddServices();
+    GameObject* lifecycle = GameObject::Create("AppLifecycle");
+    lifecycle->AddComponent<AppLifecycle>();
+    GameObject* game = GameObject::Create("GameManager");
+    game->AddComponent<GameManager>();
+    GameObject::Create("FirstFrameGate")
+        ->AddComponent<FirstFrameGate>(std::vector<GameObject*>{&services, lifecycle, game},
+                                       [services = Ref<GameObject>(&services)] {
+                                           if (services) LoadServiceAssets(*services);
+                                       });
 }
 
 }  // namespace quodra::scenes

@@ -98,7 +98,8 @@ std::vector<SoundAsset> SoundAsset::ParseList(std::string_view text, const std::
         } else {
             const std::filesystem::path path = clipRoot / entry["clip"].get<std::string>();
             auto [at, added] = clips.try_emplace(path);
-            if (added) at->second = AudioClip::Load(path);
+            // Decoded off the main thread; a looping sound's long clip is streamed instead.
+            if (added) at->second = AudioClip::LoadAsync(path, {.streamIfLong = asset.loop});
             asset.clip = at->second;
         }
         list.push_back(std::move(asset));

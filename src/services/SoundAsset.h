@@ -13,6 +13,13 @@
 // voices bypass the mixer groups). "volume": linear 0-1, default 1. "maxSources": 0-32,
 // default 1. "loop": default false. A bad field is reported and its default used; an
 // entry without a usable id, or repeating one, is reported and left out.
+//
+// The clips decode on the audio decode threads (AudioClip::LoadAsync): the list is there
+// at once and each clip becomes ready a little later (AudioClip::WaitUntilDecoded waits
+// for them all). Until then a looping sound asked to play waits for its clip and an
+// effect is skipped. The clip of a looping sound that lasts more than
+// AudioClip::StreamAfterSeconds (the music) is streamed while it plays rather than held
+// decoded (when the first sound naming the file loops).
 #pragma once
 
 #include <filesystem>
@@ -29,15 +36,15 @@ struct SoundAsset {
     static constexpr int MaxSources = 32;
 
     std::string id;
-    std::shared_ptr<AudioClip> clip;  // null: the sound's voices stay silent
+    std::shared_ptr<AudioClip> clip;  // null, or failed to decode: the sound's voices stay silent
     float volume = 1.0f;              // linear, 0-1
     int maxSources = 1;
     bool loop = false;
     std::string soundGroup;
 
-    // The list in the named resource, clips loaded (each file once). Problems are logged
-    // (one line each, naming the file) and the rest of the list is kept; a missing or
-    // unreadable resource gives an empty list.
+    // The list in the named resource, clips loading (each file once). Problems are logged
+    // (one line each, naming the file; a clip's own from its decode thread) and the rest of
+    // the list is kept; a missing or unreadable resource gives an empty list.
     static std::vector<SoundAsset> LoadList(std::string_view name);
 
     // The list in text, clips read below clipRoot; source names the text in messages.

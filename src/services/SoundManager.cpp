@@ -1,5 +1,6 @@
 #include "services/SoundManager.h"
 
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioVoice.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/MixerGroup.h"
@@ -99,6 +100,12 @@ AudioVoice* SoundManager::PlaySound(std::string_view id, float volume, float pit
     const SoundAsset* asset = FindAsset(id);
     if (!asset) {
         Log::Warning("SoundAsset " + std::string(id) + " not registered");
+        return nullptr;
+    }
+    // Heard late, an effect would answer the wrong moment: it is skipped. Music waits on
+    // its voice for the clip and starts once it is there.
+    if (!asset->loop && asset->clip && asset->clip->IsDecoding()) {
+        Log::Info("[SoundManager] " + std::string(id) + " is not decoded yet; skipped");
         return nullptr;
     }
     AudioVoice* voice = GetFreeAudioSource(id);

@@ -10,6 +10,10 @@
 //
 // Playing never cuts a sound off: when all of a sound's voices are playing, PlaySound
 // returns null. It allocates nothing. Main thread only.
+//
+// The clips decode after the list is read (SoundAsset): a looping sound played before its
+// clip is ready waits on its voice and starts once it is (stop, pause and volume meanwhile
+// apply); an effect played before then is skipped with an info line naming it.
 #pragma once
 
 #include "frame/IdList.h"
@@ -47,7 +51,8 @@ public:
     // Plays the sound on its first voice that is not playing (a paused one counts as
     // free and is taken over), at the sound's volume times volume (0-1) and at pitch.
     // Null, doing nothing, while sound is off or when every voice is busy; null after
-    // warnings when the id is unknown. The voice is valid for this frame.
+    // warnings when the id is unknown; null after an info line for an effect whose clip is
+    // still decoding. The voice is valid for this frame.
     AudioVoice* PlaySound(std::string_view id, float volume, float pitch);
     // Stops the sound's playing voices; paused ones stay paused.
     void StopSound(std::string_view id);

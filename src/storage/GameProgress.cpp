@@ -93,43 +93,11 @@ struct RecordBuilder {
     void EndWorld() { worlds.emplace_back(std::move(worldID), std::move(levelIDs)); }
 };
 
-// Answers one query as the built record would: the first entry of the world decides.
-struct LevelQuery {
-    LevelQuery(std::string_view world, std::string_view level) : worldID(world), levelID(level) {}
-
-    std::string_view worldID;
-    std::string_view levelID;
-    bool decided = false;
-    bool answer = false;
-    bool worldMatches = false;
-    bool levelFound = false;
-
-    void ResetWorlds() { decided = answer = false; }
-    void BeginWorld() {
-        worldMatches = false;
-        levelFound = false;
-    }
-    void WorldID(const std::string& id) { worldMatches = id == worldID; }
-    void ResetLevels() { levelFound = false; }
-    void Level(const std::string& id) { levelFound = levelFound || id == levelID; }
-    void EndWorld() {
-        if (decided || !worldMatches) return;
-        decided = true;
-        answer = levelFound;
-    }
-};
-
 }  // namespace
 
 bool GameProgress::HasCompletedLevel(std::string_view worldID, std::string_view levelID) const {
     const WorldProgress* world = Find(worldID);
     return world && world->HasCompletedLevel(levelID);
-}
-
-bool GameProgress::HasCompletedLevel(std::string_view text, std::string_view worldID, std::string_view levelID) {
-    LevelQuery query(worldID, levelID);
-    ReadProgress(text, query);
-    return query.answer;
 }
 
 void GameProgress::MarkLevelAsComplete(const std::string& worldID, const std::string& levelID) {

@@ -15,9 +15,6 @@ namespace quodra {
 class GameProgress {
 public:
     bool HasCompletedLevel(std::string_view worldID, std::string_view levelID) const;
-    // The same answer for the record stored as text, read straight from the text without
-    // building the record (queries come once per level shown). Throws as FromJson does.
-    static bool HasCompletedLevel(std::string_view text, std::string_view worldID, std::string_view levelID);
     // Adds a world entry at the end when the world has none yet, then the level to it.
     void MarkLevelAsComplete(const std::string& worldID, const std::string& levelID);
 

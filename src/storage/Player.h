@@ -1,6 +1,8 @@
 // What the game remembers about its one anonymous player: whether the first level was
-// finished, a random global user id, and the completed levels of each world. Progress is
-// not cached: every query reads and parses the stored record again.
+// finished, a random global user id, and the completed levels of each world. The
+// progress record is parsed once for each change of the store (a level grid asks once a
+// cell) and answered from that copy; an unreadable record is reported at every query, as
+// if it were read afresh each time.
 #pragma once
 
 #include "storage/GameProgress.h"
@@ -38,10 +40,11 @@ public:
 
 private:
     // Null when nothing is stored or the stored text cannot be read (logged).
-    static std::shared_ptr<GameProgress> LoadProgress();
-    static void SaveProgress(const std::shared_ptr<GameProgress>& progress);
-    // Keeps the unreadable stored text aside, then logs why it could not be read.
-    static void ReportUnreadableProgress(const std::exception& error);
+    static std::shared_ptr<const GameProgress> LoadProgress();
+    // False (logged) when it could not be saved.
+    static bool SaveProgress(const std::shared_ptr<GameProgress>& progress);
+    // Keeps the unreadable stored text aside, before a completion overwrites it.
+    static void KeepUnreadableProgress();
 };
 
 }  // namespace quodra

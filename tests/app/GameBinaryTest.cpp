@@ -100,7 +100,7 @@ TEST(GameBinaryTest, WithoutADataDirThePreferencesGoToTheXdgDataFolder) {
                           Case{"env XDG_DATA_HOME=relative/data", ".local/share/quodra/prefs.sqlite"}}) {
         SCOPED_TRACE(c.environment);
         GameProcess game;
-        const GameProcess::Result run = game.Run("--headless --frames 2", c.environment);
+        const GameProcess::Result run = game.Run("--headless --frames 4", c.environment);
         ASSERT_EQ(run.status, 0) << run.output;
         const std::filesystem::path prefs = game.Home() / c.prefs;
         ASSERT_TRUE(std::filesystem::exists(prefs)) << run.output;

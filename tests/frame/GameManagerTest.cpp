@@ -68,7 +68,7 @@ TEST(GameManagerTest, TheFirstSceneHoldsBothServicesAndEntersMenu) {
     LogCapture log;
     testing::StartupScene scene(runtime);
     ASSERT_TRUE(scene.Loaded()) << scene.WhyNot();
-    runtime.Step(2);
+    runtime.Step(3);  // the services start once the first frame is on the screen
     ASSERT_NE(StateManager::Instance(), nullptr);
     ASSERT_NE(GameManager::Instance(), nullptr);
     EXPECT_EQ(StateManager::Instance()->CurrentState(), "menu");

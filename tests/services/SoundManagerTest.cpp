@@ -4,7 +4,9 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioFixtures.h"
+#include "platform/audio/AudioStream.h"
 #include "platform/audio/AudioVoice.h"
+#include "platform/audio/DecodeHold.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/MixerGroup.h"
 #include "platform/core/GameObject.h"
@@ -412,6 +414,119 @@ TEST_F(SoundManagerTest, TheSettingsSwitchesSetTheMusicAndEffectsGroups) {
     EXPECT_EQ(manager->GetGroupVolume("Music"), 0.0f);
 }
 
+// The clips of a list decode after it is read: an effect played before its clip is ready
+// is skipped with a line naming it; music waits on its voice, which stop, pause, resume
+// and volume act on meanwhile, and starts in the frame after its clip is there.
+TEST_F(SoundManagerTest, BeforeTheClipsAreDecodedMusicWaitsForItsClipAndAnEffectIsSkipped) {
+    std::filesystem::create_directories(dir.Path() / "audio");
+    ASSERT_TRUE(AudioFixtures::WriteOggVorbis(dir.Path() / "audio" / "tone.ogg",
+                                              AudioFixtures::Tone(440.0, 0.3, 0.25f, 48000, 2), 48000, 2));
+    SoundManager* manager = GameObject::Create("Sound")->AddComponent<SoundManager>();
+    AudioVoice* home = nullptr;
+    AudioVoice* game = nullptr;
+    {
+        testing::DecodeHold hold;
+        manager->m_soundList = SoundAsset::ParseList(R"({"sounds": [
+            {"id": "fx_click", "clip": "audio/tone.ogg", "soundGroup": "Effects", "maxSources": 2},
+            {"id": "music_home", "clip": "audio/tone.ogg", "soundGroup": "Music", "volume": 0.8, "loop": true},
+            {"id": "music_game", "clip": "audio/tone.ogg", "soundGroup": "Music", "loop": true}]})",
+                                                     dir.Path(), "SoundList.json");
+        runtime.Step();
+        LogCapture log;
+        EXPECT_EQ(manager->PlaySound("fx_click"), nullptr);
+        EXPECT_EQ(log.Entries(),
+                  (std::vector<LogEntry>{{LogLevel::Info, "[SoundManager] fx_click is not decoded yet; skipped"}}));
+        home = manager->PlaySound("music_home", 0.5f, 1.0f);
+        game = manager->PlaySound("music_game");
+        ASSERT_NE(home, nullptr);
+        ASSERT_NE(game, nullptr);
+        EXPECT_TRUE(home->IsPlaying());
+        EXPECT_TRUE(home->WaitsForClip());
+        manager->PauseSound("music_home");
+        EXPECT_TRUE(home->IsPaused());
+        manager->ResumeSound("music_home");
+        EXPECT_TRUE(home->IsPlaying());
+        manager->StopSound("music_game");
+        runtime.Step(5);
+        EXPECT_EQ(home->Time(), 0.0);
+        EXPECT_EQ(log.Entries().size(), 1u);
+    }
+    AudioClip::WaitUntilDecoded();
+    runtime.Step();
+    EXPECT_FALSE(home->WaitsForClip());
+    EXPECT_TRUE(home->IsPlaying());
+    EXPECT_NEAR(home->Time(), 1.0 / 60.0, 1.0 / 48000.0);
+    EXPECT_FLOAT_EQ(home->Volume(), 0.4f);
+    EXPECT_FALSE(game->IsPlaying());  // stopped while it waited
+    AudioVoice* click = manager->PlaySound("fx_click");
+    ASSERT_NE(click, nullptr);
+    EXPECT_TRUE(click->IsPlaying());
+}
+
+// The game screen's cross-fade: both music loops streamed (from one clip, each voice with
+// a stream of its own) and heard at once, one fading out as the other fades in, then the
+// group turned down. Every block, once its slide is done, is the sum of the two loops at
+// their volumes, each from its own place.
+TEST_F(SoundManagerTest, TheMusicCrossFadesBetweenTwoStreamedLoopsEachFadingOnItsOwn) {
+    const auto file = dir.Path() / "loop.ogg";
+    ASSERT_TRUE(AudioFixtures::WriteOggVorbis(
+        file, AudioFixtures::Tone(220.0, AudioClip::StreamAfterSeconds + 0.3, 0.4f, 48000, 2), 48000, 2));
+    const std::shared_ptr<AudioClip> loop = AudioClip::Load(file, {.streamIfLong = true});
+    const std::shared_ptr<AudioClip> whole = AudioClip::Load(file);
+    ASSERT_TRUE(loop && loop->Streamed() && whole);
+    const AudioClip::SampleBuffer& samples = *whole->Samples();
+    auto at = [&samples](std::size_t frame, std::size_t channel) {
+        return AudioClip::ToFloat(samples[(frame % (samples.size() / 2)) * 2 + channel]);
+    };
+    SoundManager* manager = GameObject::Create("Sound")->AddComponent<SoundManager>();
+    manager->m_soundList = {Asset("music_home", "Music", 1, 1.0f, true), Asset("music_game", "Music", 1, 1.0f, true)};
+    manager->m_soundList[0].clip = loop;
+    manager->m_soundList[1].clip = loop;
+    runtime.Step();
+    constexpr std::size_t kBlock = 800;
+    constexpr std::size_t kFade = AudioEngine::FadeFrames;
+    std::vector<float> out(kBlock * 2);
+    auto mix = [&out] {
+        std::fill(out.begin(), out.end(), 0.0f);
+        AudioEngine::Get().FillStreams(static_cast<int>(kBlock));
+        AudioEngine::Get().Render(out.data(), static_cast<int>(kBlock));
+    };
+    AudioVoice* home = manager->PlaySound("music_home");
+    ASSERT_NE(home, nullptr);
+    for (int i = 0; i < 25; ++i) mix();
+    std::size_t homeAt = 25 * kBlock;
+    AudioVoice* game = manager->PlaySound("music_game", 0.0f, 1.0f);
+    ASSERT_NE(game, nullptr);
+    std::size_t gameAt = 0;
+    auto expectBlock = [&](float homeGain, float gameGain) {
+        for (std::size_t i = kFade; i < kBlock; ++i)
+            for (std::size_t c = 0; c < 2; ++c)
+                ASSERT_NEAR(out[2 * i + c], at(homeAt + i, c) * homeGain + at(gameAt + i, c) * gameGain, 1e-6)
+                    << "frame " << i;
+    };
+    constexpr int kSteps = 12;
+    for (int step = 1; step <= kSteps; ++step) {
+        SCOPED_TRACE(step);
+        const float t = static_cast<float>(step) / kSteps;
+        home->SetVolume(1.0f - t);
+        game->SetVolume(t);
+        mix();
+        expectBlock(1.0f - t, t);
+        homeAt += kBlock;
+        gameAt += kBlock;
+    }
+    manager->StopSound("music_home");
+    EXPECT_FALSE(home->IsPlaying());
+    mix();
+    expectBlock(0.0f, 1.0f);
+    gameAt += kBlock;
+    manager->SetGroupVolume("Music", 0.5f);  // -40 dB
+    mix();
+    expectBlock(0.0f, 0.01f);
+    EXPECT_NEAR(game->Time(), static_cast<double>(gameAt + kBlock) / 48000.0, 1e-9);
+    EXPECT_EQ(home->Time(), 0.0);
+}
+
 // --- the sound list resource ---
 
 class SoundListTest : public ::testing::Test {
@@ -434,6 +549,7 @@ TEST_F(SoundListTest, EntriesReadWithTheirDefaultsAndEachClipFileLoadsOnce) {
         {"id": "music_home", "clip": "audio/tone.wav", "soundGroup": "Music", "loop": true},
         {"id": "fx_plain", "clip": "audio/tone.wav"}]})",
                                                                dir.Path(), "SoundList.json");
+    AudioClip::WaitUntilDecoded();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].id, "fx_click");
     EXPECT_EQ(list[0].soundGroup, "Effects");
@@ -459,6 +575,7 @@ TEST_F(SoundListTest, BadEntriesAreReportedAndTheRestKept) {
         {"id": "fx_c", "clip": "audio/missing.wav", "maxSources": 33},
         7]})",
                                                                dir.Path(), "SoundList.json");
+    AudioClip::WaitUntilDecoded();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].id, "fx_a");
     EXPECT_FLOAT_EQ(list[0].volume, 1.0f);
@@ -517,8 +634,6 @@ TEST_F(SoundListTest, AListThatCannotBeReadIsEmptyWithOneWarning) {
 // clips come later) reads cleanly.
 TEST(ShippedSoundResourcesTest, TheIdListNamesEverySoundTheGamePlaysAndTheSoundListReadsCleanly) {
     testing::TestRuntime runtime;
-    std::string whyNot;
-    ASSERT_TRUE(AudioDevice::OpenSilent(&whyNot)) << whyNot;  // clips decode to the device's format
     LogCapture log;
     std::shared_ptr<SoundIds> ids = IdList::Load<SoundIds>();
     ASSERT_TRUE(ids);
@@ -527,14 +642,17 @@ TEST(ShippedSoundResourcesTest, TheIdListNamesEverySoundTheGamePlaysAndTheSoundL
                            "fx_puzzle_touch_down", "fx_puzzle_touch_up", "fx_puzzle_snap2", "fx_endFullLevel",
                            "fx_access_granted", "fx_access_refused"})
         EXPECT_TRUE(listed.count(id)) << id;
-    for (const SoundAsset& asset : SoundAsset::LoadList("SoundList")) {
+    const std::vector<SoundAsset> list = SoundAsset::LoadList("SoundList");
+    AudioClip::WaitUntilDecoded();
+    for (const SoundAsset& asset : list) {
         EXPECT_TRUE(listed.count(asset.id)) << asset.id;
         EXPECT_TRUE(asset.soundGroup == "Music" || asset.soundGroup == "Effects" || asset.soundGroup == "Voices")
             << asset.id;
-        EXPECT_TRUE(asset.clip) << asset.id;
+        EXPECT_TRUE(asset.clip && asset.clip->IsReady()) << asset.id;
+        // The music, looping and long, is streamed; the effects are held decoded.
+        if (asset.clip) EXPECT_EQ(asset.clip->Streamed(), asset.soundGroup == "Music") << asset.id;
     }
     EXPECT_TRUE(log.Entries().empty());
-    AudioDevice::Close();
 }
 
 }  // namespace

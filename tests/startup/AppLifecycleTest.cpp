@@ -99,7 +99,7 @@ TEST(LaunchTrackerTest, TheStartupSceneHoldsTheSaveManagerAndTheLifecycleAndCoun
     LogCapture log;
     testing::StartupScene scene(runtime);
     ASSERT_TRUE(scene.Loaded()) << scene.WhyNot();
-    runtime.Step(2);
+    runtime.Step(3);  // the services start once the first frame is on the screen
     EXPECT_NE(SaveManager::Instance(), nullptr);
     EXPECT_NE(FindObjectOfType<AppLifecycle>(), nullptr);
     EXPECT_EQ(PlayerPrefs::GetInt("app.launch.days"), 1);

@@ -77,31 +77,6 @@ TEST(GameProgressTest, AnyLayoutOfTheSameJsonReadsTheSame) {
     EXPECT_EQ(Text(progress), R"({"m_worldProgressions":[{"m_worldID":"w/1","m_levelIDs":["lé\n","😀"]}]})");
 }
 
-TEST(GameProgressTest, AQueryOnTheStoredTextAnswersAsTheBuiltRecord) {
-    const char* texts[] = {
-        R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1","l2"]},)"
-        R"({"m_worldID":"w2","m_levelIDs":["l1"]}]})",
-        R"({"m_worldProgressions":[{"m_levelIDs":["l1"],"m_worldID":"w1"}]})",                        // members swapped
-        R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1"]},{"m_worldID":"w1","m_levelIDs":["l2"]}]})",
-        R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1"],"m_levelIDs":["l2"]}]})",  // last one counts
-        R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1"]}],"m_worldProgressions":[]})",
-        R"({"m_worldProgressions":[{"m_worldID":"w2","m_worldID":"w1","m_levelIDs":["l2"]}]})",
-        R"({"m_worldProgressions":[{"m_worldID":null,"m_levelIDs":["l1"]},{"m_levelIDs":null,"m_worldID":"w1"}]})",
-        R"({"m_worldProgressions":null})",
-        "{}",
-    };
-    const std::pair<const char*, const char*> queries[] = {
-        {"w1", "l1"}, {"w1", "l2"}, {"w2", "l1"}, {"", "l1"}, {"w3", "l1"}};
-    for (const char* text : texts) {
-        const GameProgress built = Parse(text);
-        for (const auto& [world, level] : queries)
-            EXPECT_EQ(GameProgress::HasCompletedLevel(text, world, level), built.HasCompletedLevel(world, level))
-                << text << " " << world << "/" << level;
-    }
-    EXPECT_THROW((void)GameProgress::HasCompletedLevel(R"({"m_worldProgressions":[)", "w1", "l1"),
-                 std::invalid_argument);
-}
-
 TEST(GameProgressTest, MissingOrNullMembersReadAsEmpty) {
     EXPECT_TRUE(Parse("{}").WorldProgressions().empty());
     EXPECT_TRUE(Parse(R"({"m_worldProgressions":null})").WorldProgressions().empty());

@@ -70,6 +70,39 @@ TEST(PlayerTest, UserIdIsMadeOnceAsALowerCaseVersionFourIdAndKept) {
     EXPECT_EQ(Player::UserID(), "kept-from-an-older-build");
 }
 
+TEST(PlayerTest, QueriesAnswerAsTheStoredRecordHoweverItsTextIsWritten) {
+    PrefsScope prefs;
+    const char* texts[] = {
+        R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1","l2"]},)"
+        R"({"m_worldID":"w2","m_levelIDs":["l1"]}]})",
+        R"({"m_worldProgressions":[{"m_levelIDs":["l1"],"m_worldID":"w1"}]})",                        // members swapped
+        R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1"]},{"m_worldID":"w1","m_levelIDs":["l2"]}]})",
+        R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1"],"m_levelIDs":["l2"]}]})",  // last one counts
+        R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1"]}],"m_worldProgressions":[]})",
+        R"({"m_worldProgressions":[{"m_worldID":"w2","m_worldID":"w1","m_levelIDs":["l2"]}]})",
+        R"({"m_worldProgressions":[{"m_worldID":null,"m_levelIDs":["l1"]},{"m_levelIDs":null,"m_worldID":"w1"}]})",
+        R"({"m_worldProgressions":null})",
+        "{}",
+    };
+    const std::pair<const char*, const char*> queries[] = {
+        {"w1", "l1"}, {"w1", "l2"}, {"w2", "l1"}, {"", "l1"}, {"w3", "l1"}};
+    for (const char* text : texts) {
+        // Written straight into the store, as another writer would: the next query sees it.
+        PlayerPrefs::SetString(kProgressKey, text);
+        GameProgress built;
+        FromJson(std::string_view(text), built);
+        for (const auto& [world, level] : queries)
+            EXPECT_EQ(Player::HasCompletedLevel(world, level), built.HasCompletedLevel(world, level))
+                << text << " " << world << "/" << level;
+    }
+    PlayerPrefs::DeleteKey(kProgressKey);
+    EXPECT_FALSE(Player::HasCompletedLevel("w1", "l1"));
+    // A new store installed in place of the old one is read afresh too.
+    Player::MarkLevelAsComplete("w1", "l1");
+    PrefsScope other;
+    EXPECT_FALSE(Player::HasCompletedLevel("w1", "l1"));
+}
+
 TEST(PlayerTest, UnreadableProgressIsKeptAsideLoggedAndReplacedByTheNextCompletion) {
     PrefsScope prefs(PrefsScope::Kind::File);
     const std::string damaged = R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1")";
@@ -82,6 +115,9 @@ TEST(PlayerTest, UnreadableProgressIsKeptAsideLoggedAndReplacedByTheNextCompleti
     EXPECT_EQ(errors[0], "[PL] Game Progress loading failed:\ninvalid JSON at offset " +
                              std::to_string(damaged.size()) + ": unexpected end of text");
     EXPECT_EQ(prefs.OnDisk(kUnreadableKey), Text(damaged));
+    log.Clear();
+    EXPECT_FALSE(Player::HasCompletedLevel("w1", "l2"));  // every query reports it
+    EXPECT_EQ(log.Messages(LogLevel::Error), errors);
 
     log.Clear();
     Player::MarkLevelAsComplete("w2", "l5");

@@ -1,9 +1,11 @@
 // The game's first scene loaded on a test runtime as the game host loads it: the silent
-// audio device open (the shipped sounds decode to its format) and the content facility
-// installed over the build's assets, with a remote host that nothing listens on (port 9),
-// as offline. Header-only: the suites that use it link the scenes and audio libraries.
+// audio device open and the content facility installed over the build's assets, with a
+// remote host that nothing listens on (port 9), as offline. The shipped sounds decode on
+// the audio decode threads; the scene waits for them, so that every test starts with the
+// clips ready. Header-only: the suites that use it link the scenes and audio libraries.
 #pragma once
 
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "scenes/GameScenes.h"
 #include "support/TempDir.h"
@@ -21,6 +23,7 @@ public:
         scenes::InstallContent(*runtime, QUODRA_TEST_ASSETS_DIR, m_cache.Path(), "http://127.0.0.1:9");
         scenes::RegisterAll(*runtime);
         m_loaded = m_audio && runtime->LoadScene(std::string(scenes::kStartup));
+        AudioClip::WaitUntilDecoded();
     }
     ~StartupScene() {
         if (m_audio) AudioDevice::Close();

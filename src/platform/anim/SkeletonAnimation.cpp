@@ -135,7 +135,9 @@ void SkeletonAnimation::Start() {
 }
 
 void SkeletonAnimation::Update() {
-    const FrameClock& clock = GetGameObject().GetRuntime().Clock();
+    Runtime& runtime = GetGameObject().GetRuntime();
+    if (m_playing) runtime.KeepAwake();
+    const FrameClock& clock = runtime.Clock();
     if (m_playFrame == clock.frame) return;
     Advance(static_cast<float>(clock.deltaTime));
 }

@@ -4,6 +4,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/app/AppEvents.h"
 #include "platform/app/ObjectLookup.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld2D.h"
@@ -51,6 +52,16 @@ void HandleLifecycle(const SDL_Event& event) {
     }
 }
 
+// After the first frame: opening a device can take a tenth of a second, and nothing
+// sounds on that frame.
+void OpenAudio() {
+    std::string problem;
+    if (AudioDevice::Open(&problem)) return;
+    // The silent output still keeps the voices in time with the frames.
+    Log::Warning("[Audio] No audio device (" + problem + "); the game runs silent");
+    AudioDevice::OpenSilent();
+}
+
 }  // namespace
 
 struct GameHost::Platform {
@@ -58,6 +69,9 @@ struct GameHost::Platform {
     std::unique_ptr<RenderBackend> backend;  // headless runs draw into a surface, not the window
     std::shared_ptr<Texture> lastFrame;      // kept for --screenshot when drawing to a window
     InputSystem* input = nullptr;            // of the runtime being run
+    RenderSystem* render = nullptr;          // of the runtime being run
+    bool minimised = false;                  // or hidden
+    bool background = false;                 // the app is in the background (phones, tablets)
     bool sdlStarted = false;
 };
 
@@ -94,13 +108,6 @@ bool GameHost::Open(const std::string& title) {
         m_error = "no display found (only the '" + driver + "' video driver works). Without one, run with --headless.";
         return false;
     }
-    std::string audioProblem;
-    if (!AudioDevice::Open(&audioProblem)) {
-        // The silent output still decodes the clips, and the voices keep time with the frames.
-        Log::Warning("[Audio] No audio device (" + audioProblem + "); the game runs silent");
-        AudioDevice::OpenSilent();
-    }
-
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (m_options.headless) flags |= SDL_WINDOW_HIDDEN;
@@ -155,8 +162,10 @@ int GameHost::Run(Runtime& runtime, const std::string& firstScene) {
     UiSystem& ui = runtime.Install<UiSystem>(PointerInput::Read);
     ui.Events().AddRaycaster(std::make_shared<Physics2DRaycaster>(runtime));
     const int uiOverlay = renderSystem.AddOverlay(100, [&ui](DrawList& list) { ui.Draw(list); });
+    m_platform->render = &renderSystem;
     const int status = runtime.LoadScene(firstScene) ? RunFrames(runtime) : 1;
     // The runtime may outlive this run; its systems must not keep what this run owns.
+    m_platform->render = nullptr;
     renderSystem.RemoveOverlay(uiOverlay);
     renderSystem.SetBackend(nullptr);
     m_platform->input->SetObjectLocator({});
@@ -168,40 +177,94 @@ int GameHost::Run(Runtime& runtime, const std::string& firstScene) {
 }
 
 int GameHost::RunFrames(Runtime& runtime) {
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 previous = SDL_GetPerformanceCounter();
+    FramePacer pacer;
+    double previous = Now();
     long frames = 0;
     while (true) {
-        const Uint64 frameStart = SDL_GetPerformanceCounter();
+        const double frameStart = Now();
         if (!PumpEvents()) break;
-        double dt = 0.0;
-        if (m_options.fixedDeltaTime) {
-            dt = *m_options.fixedDeltaTime;
-        } else {
-            // A long stall (a debugger, a suspended laptop) must not leap game time.
-            dt = std::min(static_cast<double>(frameStart - previous) / static_cast<double>(frequency), 0.25);
-        }
+        // Fixed-step runs (tests, the self-playing bot) tick every frame at once.
+        const double dt = m_options.fixedDeltaTime ? *m_options.fixedDeltaTime : pacer.DeltaFor(frameStart - previous);
         previous = frameStart;
         runtime.Tick(dt);
-        Present();
-        ++frames;
+        const bool drew = m_platform->render->FrameChanged();
+        if (drew) Present();
+        pacer.FrameDone(Now(), drew);
+        if (++frames == 1) OpenAudio();
         if (runtime.QuitRequested()) break;
         if (m_options.frames && frames >= *m_options.frames) break;
-        if (!m_options.fixedDeltaTime) WaitForNextFrame(runtime.TargetFrameRate(), frameStart);
+        if (m_options.fixedDeltaTime) {
+            // What a frame asked to decode is ready in the next, however fast the machine.
+            AudioClip::WaitUntilDecoded();
+            continue;
+        }
+        const bool asleep = m_platform->minimised || m_platform->background;
+        if (!Wait(pacer.Next(Now(), frameStart, runtime.SecondsUntilNeeded(), runtime.TargetFrameRate(), asleep)))
+            break;
     }
     return 0;
+}
+
+bool GameHost::Wait(const FramePacer::Wait& wait) {
+    switch (wait.kind) {
+        case FramePacer::WaitKind::Pace:
+            if (wait.seconds > 0.0) SDL_Delay(static_cast<Uint32>(wait.seconds * 1000.0));
+            return true;
+        case FramePacer::WaitKind::Idle:
+            // Returns early on any event, which stays queued for the next frame.
+            SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(wait.seconds * 1000.0)));
+            return true;
+        case FramePacer::WaitKind::UntilEvent: {
+            // No frames and no mixing while nobody can see or hear them: only events,
+            // until the window is back.
+            AudioDevice::SetSuspended(true);
+            bool open = true;
+            while (open && (m_platform->minimised || m_platform->background)) {
+                SDL_Event event;
+                if (SDL_WaitEvent(&event)) open = HandleEvent(event);
+            }
+            AudioDevice::SetSuspended(false);
+            return open;
+        }
+    }
+    return true;
 }
 
 bool GameHost::PumpEvents() {
     SDL_Event event;
     bool open = true;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) open = false;
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen();
-        HandleLifecycle(event);
-        if (m_platform->input) m_platform->input->HandleEvent(event);
-    }
+    while (SDL_PollEvent(&event)) open = HandleEvent(event) && open;
     return open;
+}
+
+bool GameHost::HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreen(); [[fallthrough]];
+            case SDL_WINDOWEVENT_EXPOSED:
+                // What the window showed may be gone: draw the next frame whatever it holds.
+                if (m_platform->render) m_platform->render->Invalidate();
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN: m_platform->minimised = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN:
+                m_platform->minimised = false;
+                if (m_platform->render) m_platform->render->Invalidate();
+                break;
+            default: break;
+        }
+    }
+    if (event.type == SDL_APP_WILLENTERBACKGROUND) m_platform->background = true;
+    if (event.type == SDL_APP_DIDENTERFOREGROUND) m_platform->background = false;
+    HandleLifecycle(event);
+    if (m_platform->input) m_platform->input->HandleEvent(event);
+    return event.type != SDL_QUIT;
+}
+
+double GameHost::Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void GameHost::Present() {
@@ -222,14 +285,6 @@ bool GameHost::SaveScreenshot() {
     if (!frame->SavePng(*m_options.screenshot)) return false;
     Log::Info("Saved the last frame as " + m_options.screenshot->string());
     return true;
-}
-
-void GameHost::WaitForNextFrame(int targetFrameRate, unsigned long long frameStartTicks) {
-    if (targetFrameRate <= 0) return;
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double budget = 1.0 / targetFrameRate;
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStartTicks) / frequency;
-    if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
 }
 
 }  // namespace quodra

@@ -1,14 +1,18 @@
 // Runs the game on a real or offscreen window: initialises SDL, opens the window and
 // drives the Runtime's frames until the window closes, the game quits or --frames ends.
 // Each frame the runtime's render system draws the world and the UI through the host's
-// render backend; the host presents it and keeps Screen in step with the window. With
+// render backend when anything changed; the host then presents it, keeps Screen in step
+// with the window, and waits as FramePacer says (not at all in --fixed-dt runs). With
 // --screenshot, the last frame drawn is written as a PNG when the run ends.
 #pragma once
 
+#include "platform/app/FramePacer.h"
 #include "platform/app/LaunchOptions.h"
 
 #include <memory>
 #include <string>
+
+union SDL_Event;
 
 namespace quodra {
 
@@ -34,10 +38,12 @@ private:
 
     int RunFrames(Runtime& runtime);
     bool PumpEvents();  // false once the window has been closed
+    bool HandleEvent(const SDL_Event& event);  // false for a quit
+    bool Wait(const FramePacer::Wait& wait);   // false when the window closed meanwhile
+    static double Now();                       // seconds of a steady clock
     void UpdateScreen();
     void Present();
     bool SaveScreenshot();
-    void WaitForNextFrame(int targetFrameRate, unsigned long long frameStartTicks);
 
     LaunchOptions m_options;
     std::unique_ptr<Platform> m_platform;

@@ -314,6 +314,13 @@ void AssetSystem::Deliver() {
     }
 
     for (std::function<void()>& job : jobs) job();
+    // Work under way delivers in a coming frame: keep the frames coming.
+    if (m_pool->Busy() || MailWaiting()) m_runtime.KeepAwake();
+}
+
+bool AssetSystem::MailWaiting() {
+    std::lock_guard lock(m_mailMutex);
+    return !m_finished.empty() || !m_mainJobs.empty();
 }
 
 }  // namespace quodra

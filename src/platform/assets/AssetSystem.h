@@ -154,6 +154,7 @@ private:
     std::vector<std::string> m_ready;  // GUIDs whose waiting callbacks can be called
     std::uint64_t m_lastLoadId = 0;
 
+    bool MailWaiting();  // results or jobs the workers posted since the last Deliver
     std::mutex m_mailMutex;  // guards the two lists the workers fill
     std::vector<Finished> m_finished;
     std::vector<std::function<void()>> m_mainJobs;

@@ -221,7 +221,10 @@ ContentDownloader::ContentDownloader(Runtime& runtime, HttpClient& client, Remot
       m_cacheFolder(std::move(cacheFolder)),
       m_shared(std::make_shared<Shared>()),
       m_workers(kDiskThreads) {
-    m_system = m_runtime.AddSystem(FramePhase::Input, [this] { Pump(); });
+    m_system = m_runtime.AddSystem(FramePhase::Input, [this] {
+        Pump();
+        if (Busy()) m_runtime.KeepAwake();  // progress and the outcome come in frames
+    });
 }
 
 ContentDownloader::~ContentDownloader() {

@@ -40,6 +40,11 @@ void WorkerPool::WaitUntilIdle() {
     m_idle.wait(lock, [this] { return m_queue.empty() && m_running == 0; });
 }
 
+bool WorkerPool::Busy() {
+    std::lock_guard lock(m_mutex);
+    return !m_queue.empty() || m_running != 0;
+}
+
 void WorkerPool::Run() {
     std::unique_lock lock(m_mutex);
     while (true) {

@@ -26,6 +26,8 @@ public:
     void Post(std::function<void()> task);
     // Blocks until no task is queued or running.
     void WaitUntilIdle();
+    // Whether a task is queued or running.
+    bool Busy();
 
     int ThreadCount() const { return static_cast<int>(m_threads.size()); }
 

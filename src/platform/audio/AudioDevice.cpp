@@ -4,8 +4,8 @@
 #include "platform/core/Log.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
+#include <cstring>
 #include <string_view>
 
 namespace quodra {
@@ -14,8 +14,9 @@ namespace {
 static_assert(AudioDevice::SampleRate == AudioEngine::SampleRate && AudioDevice::Channels == AudioEngine::Channels);
 
 struct DeviceState {
-    bool open = false;
+    SDL_AudioDeviceID device = 0;  // 0: closed
     std::string driver;
+    bool suspended = false;
 };
 
 DeviceState& State() {
@@ -23,9 +24,9 @@ DeviceState& State() {
     return state;
 }
 
-// SDL_mixer's music slot: the engine mixes every voice into the block. SDL_mixer has
-// cleared it to silence already.
+// The device's audio thread: the engine mixes every voice into the block of silence.
 void SDLCALL MixVoices(void*, Uint8* stream, int length) {
+    std::memset(stream, 0, static_cast<std::size_t>(length));  // 0.0f is all zero bits
     AudioEngine& engine = AudioEngine::Get();
     if (!engine.RealTime()) return;
     engine.Render(reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float) * AudioEngine::Channels));
@@ -62,32 +63,31 @@ bool OpenWith(const char* driver, std::string* whyNot) {
     if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (initialised != 0) return fail(SDL_GetError());
     SilenceAlsaLibrary();
-    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
-        Log::Warning(std::string("[Audio] OGG Vorbis clips cannot be decoded: ") + Mix_GetError());
+    SDL_AudioSpec wanted{};
+    wanted.freq = AudioDevice::SampleRate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = AudioDevice::Channels;
+    wanted.samples = AudioDevice::BlockFrames;
+    wanted.callback = MixVoices;
+    SDL_AudioSpec obtained{};
     // No changes allowed: the engine mixes 48 kHz stereo floats and SDL converts for the hardware.
-    if (Mix_OpenAudioDevice(AudioDevice::SampleRate, AUDIO_F32SYS, AudioDevice::Channels, AudioDevice::BlockFrames,
-                            nullptr, 0) != 0) {
-        std::string reason = Mix_GetError();
-        Mix_Quit();
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device == 0) {
+        std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(reason);
     }
-    int rate = 0;
-    int channels = 0;
-    Uint16 format = 0;
-    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || rate != AudioDevice::SampleRate ||
-        channels != AudioDevice::Channels || format != AUDIO_F32SYS) {
-        Mix_CloseAudio();
-        Mix_Quit();
+    if (obtained.freq != AudioDevice::SampleRate || obtained.channels != AudioDevice::Channels ||
+        obtained.format != AUDIO_F32SYS) {
+        SDL_CloseAudioDevice(device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return fail("the mixer did not open at 48 kHz stereo floats");
+        return fail("the device did not open at 48 kHz stereo floats");
     }
-    Mix_AllocateChannels(0);  // SDL_mixer's own channels stay unused
     DeviceState& state = State();
-    state.open = true;
+    state.device = device;
     state.driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
     AudioEngine::Get().SetRealTime(state.driver != "dummy");
-    Mix_HookMusic(MixVoices, nullptr);
+    SDL_PauseAudioDevice(device, state.suspended ? 1 : 0);
     return true;
 }
 
@@ -99,18 +99,25 @@ bool AudioDevice::OpenSilent(std::string* whyNot) { return OpenWith("dummy", why
 
 void AudioDevice::Close() {
     DeviceState& state = State();
-    if (!state.open) return;
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_CloseAudio();
-    Mix_Quit();
+    if (state.device == 0) return;
+    SDL_CloseAudioDevice(state.device);  // its audio thread has ended once this returns
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     AudioEngine::Get().SetRealTime(false);
-    state.open = false;
+    state.device = 0;
     state.driver.clear();
 }
 
-bool AudioDevice::IsOpen() { return State().open; }
+bool AudioDevice::IsOpen() { return State().device != 0; }
 
 const std::string& AudioDevice::DriverName() { return State().driver; }
+
+void AudioDevice::SetSuspended(bool suspended) {
+    DeviceState& state = State();
+    state.suspended = suspended;
+    if (state.device != 0) SDL_PauseAudioDevice(state.device, suspended ? 1 : 0);
+    AudioEngine::Get().SetSuspended(suspended);
+}
+
+bool AudioDevice::IsSuspended() { return State().suspended; }
 
 }  // namespace quodra

@@ -1,5 +1,8 @@
 #include "platform/audio/AudioEngine.h"
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioStream.h"
+#include "platform/audio/AudioStreamer.h"
 #include "platform/audio/AudioVoice.h"
 #include "platform/audio/GainFade.h"
 #include "platform/audio/MixerGroup.h"
@@ -13,17 +16,34 @@ namespace {
 
 constexpr int kScratchFrames = 1024;
 constexpr std::size_t kChannels = AudioEngine::Channels;
+// 16-bit samples to -1..1. A power of two: folded into the gain, the product is the same
+// as scaling the sample first.
+constexpr float kSampleScale = 1.0f / 32768.0f;
 
 enum class MixEnd { Frames, Silent, ClipEnded };
 
-// Adds frames of the interleaved stereo buffer from position on into out, scaled by the
-// fade's gain frame by frame, and moves position on. Stops early at the end of a clip that
-// does not loop and, with untilSilent, once the fade has settled at 0.
-MixEnd MixRun(const std::vector<float>& buffer, std::size_t& position, bool loop, GainFade& fade, bool untilSilent,
-              float* out, int frames) {
-    const std::size_t length = buffer.size() / kChannels;
+// Adds up to run frames of from into to, scaled by the fade's gain frame by frame; while
+// the fade moves, no further than its end. Returns the frames added.
+std::size_t AddScaled(const std::int16_t* from, float* to, std::size_t run, GainFade& fade) {
+    if (!fade.Settled()) {
+        run = std::min(run, static_cast<std::size_t>(fade.FramesLeft()));
+        for (std::size_t i = 0; i < run * kChannels; i += kChannels) {
+            const float gain = fade.Next() * kSampleScale;
+            to[i] += static_cast<float>(from[i]) * gain;
+            to[i + 1] += static_cast<float>(from[i + 1]) * gain;
+        }
+    } else if (const float gain = fade.Gain() * kSampleScale; gain != 0.0f) {
+        for (std::size_t i = 0; i < run * kChannels; ++i) to[i] += static_cast<float>(from[i]) * gain;
+    }
+    return run;
+}
+
+// Adds frames of the interleaved stereo samples from position on into out, scaled by the
+// fade, and moves position on. Stops early at the end of a clip that does not loop and,
+// with untilSilent, once the fade has settled at 0.
+MixEnd MixRun(const std::int16_t* samples, std::size_t length, std::size_t& position, bool loop, GainFade& fade,
+              bool untilSilent, float* out, int frames) {
     if (length == 0) return MixEnd::ClipEnded;
-    const float* samples = buffer.data();
     std::size_t at = std::min(position, length);
     std::size_t done = 0;
     const auto total = static_cast<std::size_t>(frames);
@@ -40,19 +60,8 @@ MixEnd MixRun(const std::vector<float>& buffer, std::size_t& position, bool loop
             end = MixEnd::Silent;
             break;
         }
-        std::size_t run = std::min(length - at, total - done);
-        const float* from = samples + at * kChannels;
-        float* to = out + done * kChannels;
-        if (!fade.Settled()) {
-            run = std::min(run, static_cast<std::size_t>(fade.FramesLeft()));
-            for (std::size_t i = 0; i < run * kChannels; i += kChannels) {
-                const float gain = fade.Next();
-                to[i] += from[i] * gain;
-                to[i + 1] += from[i + 1] * gain;
-            }
-        } else if (const float gain = fade.Gain(); gain != 0.0f) {
-            for (std::size_t i = 0; i < run * kChannels; ++i) to[i] += from[i] * gain;
-        }
+        const std::size_t run =
+            AddScaled(samples + at * kChannels, out + done * kChannels, std::min(length - at, total - done), fade);
         at += run;
         done += run;
     }
@@ -63,7 +72,46 @@ MixEnd MixRun(const std::vector<float>& buffer, std::size_t& position, bool loop
     return end;
 }
 
-// Keeps the mixer in step with a runtime's frames when no device pulls the samples.
+// The same for a stream: length is one lap of it. When its ring runs dry the rest of the
+// block stays silent and dry is set; the voice keeps its place.
+MixEnd MixStream(AudioStream& stream, std::size_t length, std::size_t& position, bool loop, GainFade& fade,
+                 bool untilSilent, float* out, int frames, bool& dry) {
+    if (length == 0) return MixEnd::ClipEnded;
+    std::size_t at = std::min(position, length);
+    std::size_t done = 0;
+    const auto total = static_cast<std::size_t>(frames);
+    MixEnd end = MixEnd::Frames;
+    while (done < total) {
+        if (at >= length) {
+            if (!loop) {
+                end = MixEnd::ClipEnded;
+                break;
+            }
+            at = 0;  // the stream runs on into its next lap
+        }
+        if (fade.Settled() && untilSilent && fade.Gain() == 0.0f) {
+            end = MixEnd::Silent;
+            break;
+        }
+        const std::int16_t* data = nullptr;
+        std::size_t run = stream.Peek(data, std::min(length - at, total - done));
+        if (run == 0) {
+            dry = true;
+            break;
+        }
+        run = AddScaled(data, out + done * kChannels, run, fade);
+        stream.Consume(run);
+        at += run;
+        done += run;
+    }
+    if (end == MixEnd::Frames && at >= length && !loop) end = MixEnd::ClipEnded;
+    if (end == MixEnd::Frames && untilSilent && fade.Settled() && fade.Gain() == 0.0f) end = MixEnd::Silent;
+    position = at >= length ? 0 : at;
+    return end;
+}
+
+// Every frame: voices get the clips that have decoded; and when no device pulls the
+// samples, the mixer keeps in step with the runtime's frames.
 class FrameDriver {
 public:
     explicit FrameDriver(Runtime& runtime) {
@@ -71,7 +119,8 @@ public:
             FramePhase::LateUpdate,
             [&runtime] {
                 AudioEngine& engine = AudioEngine::Get();
-                if (!engine.RealTime()) engine.Advance(runtime.Clock().unscaledDeltaTime);
+                engine.BindDecodedClips();
+                if (!engine.RealTime() && !engine.Suspended()) engine.Advance(runtime.Clock().unscaledDeltaTime);
             },
             this);
     }
@@ -92,8 +141,20 @@ bool AudioEngine::RealTime() const {
 }
 
 void AudioEngine::SetRealTime(bool realTime) {
-    std::lock_guard lock(m_mutex);
-    m_realTime = realTime;
+    {
+        std::lock_guard lock(m_mutex);
+        m_realTime = realTime;
+    }
+    // The streams fill on a thread of their own only while a device pulls them in real time.
+    if (realTime)
+        AudioStreamer::Get().Start();
+    else
+        AudioStreamer::Get().Stop();
+}
+
+void AudioEngine::SetSuspended(bool suspended) {
+    m_suspended.store(suspended, std::memory_order_relaxed);
+    if (!suspended) AudioStreamer::Get().Wake();
 }
 
 std::uint64_t AudioEngine::RenderedFrames() const {
@@ -118,11 +179,28 @@ void AudioEngine::Unregister(AudioVoice& voice) {
 
 void AudioEngine::InstallOn(Runtime& runtime) { runtime.FindOrInstall<FrameDriver>(); }
 
+void AudioEngine::BindDecodedClips() {
+    // The main thread alone changes the list, so it reads it without the lock.
+    for (std::size_t i = 0; i < m_voices.size(); ++i) m_voices[i]->BindIfDecoded();
+}
+
+void AudioEngine::FillStreams(int frames) {
+    if (frames <= 0) return;
+    std::lock_guard lock(m_mutex);
+    // A real-time device must never wait for a decoder: the stream thread fills for it.
+    if (m_realTime) return;
+    for (AudioVoice* voice : m_voices)
+        if (voice->m_stream && voice->m_bound && Heard(*voice))
+            // A fade's worth more, for the tail of a stop or a jump in the next block.
+            voice->m_stream->Fill(static_cast<std::size_t>(frames) + FadeFrames);
+}
+
 void AudioEngine::Advance(double seconds) {
     if (!(seconds > 0.0)) return;
     m_pendingFrames += seconds * SampleRate;
     while (m_pendingFrames >= 1.0) {
         const int frames = static_cast<int>(std::min(m_pendingFrames, static_cast<double>(kScratchFrames)));
+        FillStreams(frames);
         std::fill(m_scratch.begin(), m_scratch.begin() + static_cast<std::ptrdiff_t>(frames) * Channels, 0.0f);
         Render(m_scratch.data(), frames);
         m_pendingFrames -= frames;
@@ -134,17 +212,20 @@ void AudioEngine::Render(float* out, int frames) {
     std::lock_guard lock(m_mutex);
     for (AudioVoice* voice : m_voices) {
         if (voice->m_tail.fading) MixTail(*voice, out, frames);
-        const AudioVoice::State state = voice->m_state.load(std::memory_order_relaxed);
-        // A paused voice is heard until its fade out ends.
-        if (state == AudioVoice::State::Playing ||
-            (state == AudioVoice::State::Paused && voice->m_fade.Gain() > 0.0f))
-            MixVoice(*voice, state == AudioVoice::State::Playing, out, frames);
+        if (Heard(*voice))
+            MixVoice(*voice, voice->m_state.load(std::memory_order_relaxed) == AudioVoice::State::Playing, out, frames);
     }
     m_renderedFrames += static_cast<std::uint64_t>(frames);
 }
 
+bool AudioEngine::Heard(const AudioVoice& voice) {
+    // A paused voice is heard until its fade out ends.
+    const AudioVoice::State state = voice.m_state.load(std::memory_order_relaxed);
+    return state == AudioVoice::State::Playing || (state == AudioVoice::State::Paused && voice.m_fade.Gain() > 0.0f);
+}
+
 void AudioEngine::MixVoice(AudioVoice& voice, bool playing, float* out, int frames) {
-    const std::vector<float>* buffer = voice.m_buffer.get();
+    if (!voice.m_bound) return;  // waits for its clip, silent and in place
     float target = 0.0f;
     if (playing) {
         target = voice.m_volume;
@@ -157,8 +238,16 @@ void AudioEngine::MixVoice(AudioVoice& voice, bool playing, float* out, int fram
         voice.m_fade.To(target);
     }
     // Paused: mixed until silent, then the place is held.
-    const MixEnd end = buffer ? MixRun(*buffer, voice.m_position, voice.m_loop, voice.m_fade, !playing, out, frames)
-                              : MixEnd::ClipEnded;
+    MixEnd end = MixEnd::ClipEnded;
+    if (voice.m_stream) {
+        bool dry = false;
+        end = MixStream(*voice.m_stream, voice.FramesAtPitch(), voice.m_position, voice.m_loop, voice.m_fade, !playing,
+                        out, frames, dry);
+        if (dry) m_underruns.fetch_add(1, std::memory_order_relaxed);
+    } else if (const AudioClip::SampleBuffer* buffer = voice.m_buffer.get()) {
+        end = MixRun(buffer->data(), buffer->size() / kChannels, voice.m_position, voice.m_loop, voice.m_fade,
+                     !playing, out, frames);
+    }
     if (end == MixEnd::ClipEnded) {
         voice.m_position = 0;
         voice.m_fade.Snap(0.0f);
@@ -168,8 +257,8 @@ void AudioEngine::MixVoice(AudioVoice& voice, bool playing, float* out, int fram
 
 void AudioEngine::MixTail(AudioVoice& voice, float* out, int frames) {
     AudioVoice::Tail& tail = voice.m_tail;
-    if (!tail.buffer ||
-        MixRun(*tail.buffer, tail.position, tail.loop, tail.fade, /*untilSilent=*/true, out, frames) != MixEnd::Frames)
+    if (!tail.data || MixRun(tail.data, tail.frames, tail.position, tail.loop, tail.fade, /*untilSilent=*/true, out,
+                             frames) != MixEnd::Frames)
         tail.fading = false;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quodra {
 namespace {
@@ -139,6 +140,27 @@ void RoutineScheduler::Compact() {
 std::size_t RoutineScheduler::Count() const {
     return static_cast<std::size_t>(
         std::count_if(m_tasks.begin(), m_tasks.end(), [](const auto& task) { return !task->stopped; }));
+}
+
+RoutineScheduler::Outlook RoutineScheduler::Look() const {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    Outlook outlook{false, kNever, kNever};
+    for (const auto& task : m_tasks) {
+        if (task->stopped) continue;
+        switch (task->wait) {
+            case WaitKind::NextFrame:
+            case WaitKind::EndOfFrame:
+            case WaitKind::Until: outlook.everyFrame = true; break;
+            case WaitKind::GameSeconds:
+                outlook.gameSeconds = std::min(outlook.gameSeconds, std::max(0.0, task->until - m_clock.gameTime));
+                break;
+            case WaitKind::RealSeconds:
+                outlook.realSeconds = std::min(outlook.realSeconds, std::max(0.0, task->until - m_clock.realTime));
+                break;
+            case WaitKind::None: break;
+        }
+    }
+    return outlook;
 }
 
 bool RoutineScheduler::IsRunning(RoutineId id) const {

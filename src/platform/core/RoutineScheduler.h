@@ -52,6 +52,16 @@ public:
     std::size_t Count() const;
     bool IsRunning(RoutineId id) const;
 
+    // What the waiting routines need of the frames to come: every frame (a wait for the
+    // next frame, the end of a frame or a condition), or the seconds of game and of real
+    // time until the soonest timed wait is due (infinity when none waits so).
+    struct Outlook {
+        bool everyFrame = false;
+        double gameSeconds;
+        double realSeconds;
+    };
+    Outlook Look() const;
+
     // The wait the innermost running routine has just begun (called by the awaitables).
     void BeginWait(RoutineTask& task, const WaitAwaiter& wait);
 

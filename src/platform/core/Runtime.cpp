@@ -66,6 +66,7 @@ Runtime* Runtime::CurrentOrNull() { return g_current; }
 void Runtime::Tick(double realDeltaSeconds) {
     g_current = this;
     m_inFrame = true;
+    m_keepAwake = false;
     realDeltaSeconds = std::max(0.0, realDeltaSeconds);
     m_clock.frame += 1;
     m_clock.unscaledDeltaTime = realDeltaSeconds;
@@ -93,6 +94,19 @@ void Runtime::Tick(double realDeltaSeconds) {
     for (std::size_t i = 0; i < m_components.size(); ++i) m_components[i]->m_registryIndex = i;
     FlushGraveyard();
     m_inFrame = false;
+}
+
+double Runtime::SecondsUntilNeeded() const {
+    // A frame also has work waiting: components to start, objects to destroy, a scene.
+    if (m_keepAwake || !m_pendingLoads.empty() || !m_pendingStart.empty() || !m_destroyObjects.empty() ||
+        !m_destroyComponents.empty())
+        return 0.0;
+    const RoutineScheduler::Outlook outlook = m_routines.Look();
+    if (outlook.everyFrame) return 0.0;
+    double seconds = outlook.realSeconds;
+    // Game time stands still at a time scale of 0: such waits never come by waiting.
+    if (m_clock.timeScale > 0.0) seconds = std::min(seconds, outlook.gameSeconds / m_clock.timeScale);
+    return seconds;
 }
 
 Runtime::SystemId Runtime::AddSystem(FramePhase phase, std::function<void()> step, const void* owner) {

@@ -67,6 +67,18 @@ public:
     bool InFrame() const { return m_inFrame; }
 
     int TargetFrameRate() const { return m_targetFrameRate; }  // -1: as fast as possible
+
+    // --- idling: the host may sleep between frames while nothing changes ---
+    // Called by whatever changes the screen by itself over time (a running tween, a live
+    // particle, a playing animation, a load on its way) in each frame it does so: the next
+    // frame is then wanted at once.
+    void KeepAwake() { m_keepAwake = true; }
+    // Real seconds the host may wait before the next frame is needed: 0 when something
+    // kept the runtime awake in the last frame, a routine waits for frames or a condition,
+    // or a frame has work queued (a scene load, components to start, objects to destroy);
+    // else the time to the soonest timed routine; infinity
+    // when nothing waits. Updates of components do not count: the host's idle frames run them.
+    double SecondsUntilNeeded() const;
     void SetTargetFrameRate(int fps) { m_targetFrameRate = fps; }
     void RequestQuit() { m_quitRequested = true; }
     bool QuitRequested() const { return m_quitRequested; }
@@ -200,6 +212,7 @@ private:
     int m_targetFrameRate = -1;
     bool m_quitRequested = false;
     bool m_inFrame = false;
+    bool m_keepAwake = true;  // the first frame is always wanted
 
     std::array<std::vector<std::shared_ptr<System>>, static_cast<std::size_t>(FramePhase::Count)> m_systems;
     SystemId m_lastSystemId = 0;

@@ -84,6 +84,7 @@ public:
     }
 
     void Step() {
+        if (!m_pending.empty() || m_continuous) m_runtime.KeepAwake();  // pulses are timed by the frames
         const double now = Now();
         if (m_continuous) {
             Continuous& c = *m_continuous;

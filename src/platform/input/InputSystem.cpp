@@ -12,7 +12,13 @@
 
 namespace quodra {
 InputSystem::InputSystem(Runtime& runtime) {
-    runtime.AddSystem(FramePhase::Input, [this, &runtime] { Step(runtime.Clock().realTime); }, this);
+    runtime.AddSystem(
+        FramePhase::Input,
+        [this, &runtime] {
+            Step(runtime.Clock().realTime);
+            if (NeedsFrames()) runtime.KeepAwake();
+        },
+        this);
 }
 
 // ---------------------------------------------------------------- from the host
@@ -115,6 +121,12 @@ void InputSystem::Step(double realTime) {
     m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(applied));
     PublishTouches();
     UpdatePointer();
+}
+
+bool InputSystem::NeedsFrames() const {
+    // A finger or the button down is a press, a hold or a drag in the making; a script
+    // plays on the frames; queued events apply in the next one.
+    return !m_touches.empty() || m_mouse.down || !m_queue.empty() || (m_player && !m_player->Finished());
 }
 
 void InputSystem::StartFrame() {

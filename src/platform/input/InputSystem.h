@@ -114,6 +114,7 @@ private:
     };
 
     void Step(double realTime);
+    bool NeedsFrames() const;
     bool Apply(const RawEvent& event);  // false: the event waits for the next frame
     bool ApplyFingerDown(const RawEvent& event);
     void StartFrame();

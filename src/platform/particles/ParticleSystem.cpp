@@ -67,7 +67,11 @@ void ParticleSystem::Awake() {
     if (m_settings.playOnAwake) Play(false);
 }
 
-void ParticleSystem::Update() { Simulate(static_cast<float>(GetGameObject().GetRuntime().Clock().deltaTime)); }
+void ParticleSystem::Update() {
+    Runtime& runtime = GetGameObject().GetRuntime();
+    Simulate(static_cast<float>(runtime.Clock().deltaTime));
+    if (m_emitting || !m_particles.empty()) runtime.KeepAwake();
+}
 
 void ParticleSystem::Play(bool withChildren) {
     if (m_valid) {

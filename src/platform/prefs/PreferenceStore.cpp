@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/Database.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -75,10 +76,16 @@ bool MoveAside(const fs::path& file, const fs::path& aside, std::string& error) 
     return true;
 }
 
+// One sequence for every store of the process: no two states of two stores share a number.
+std::uint64_t NextRevision() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path file, std::unique_ptr<Database> database)
-    : m_file(std::move(file)), m_database(std::move(database)) {}
+    : m_file(std::move(file)), m_database(std::move(database)), m_revision(NextRevision()) {}
 
 PreferenceStore::~PreferenceStore() = default;
 
@@ -109,6 +116,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
     }
     auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore(file, std::move(opened.database)));
     store->m_values = std::move(opened.values);
+    store->m_revision = NextRevision();
     return store;
 }
 
@@ -148,6 +156,7 @@ std::optional<PreferenceStore::Value> PreferenceStore::Get(const std::string& ke
 void PreferenceStore::SetInt(const std::string& key, int value) {
     m_values[key] = value;
     m_pending[key] = value;
+    m_revision = NextRevision();
 }
 
 void PreferenceStore::SetFloat(const std::string& key, float value) {
@@ -158,22 +167,26 @@ void PreferenceStore::SetFloat(const std::string& key, float value) {
     }
     m_values[key] = value;
     m_pending[key] = value;
+    m_revision = NextRevision();
 }
 
 void PreferenceStore::SetString(const std::string& key, std::string value) {
     m_values[key] = value;
     m_pending[key] = std::move(value);
+    m_revision = NextRevision();
 }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
     m_values.erase(key);
     m_pending[key] = std::nullopt;
+    m_revision = NextRevision();
 }
 
 void PreferenceStore::DeleteAll() {
     m_values.clear();
     m_pending.clear();
     m_pendingDeleteAll = true;
+    m_revision = NextRevision();
 }
 
 bool PreferenceStore::Save() {

@@ -8,6 +8,7 @@
 // and a fresh, empty store takes its place.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -51,6 +52,11 @@ public:
     bool Save();
 
     std::vector<std::string> Keys() const;  // sorted
+
+    // Changes with every change of a value (set, delete) and differs between any two
+    // stores of the process, so a copy derived from the values (a parsed record) can
+    // tell whether it is still in step.
+    std::uint64_t Revision() const { return m_revision; }
     // The file, or empty for a store in memory.
     const std::filesystem::path& File() const { return m_file; }
 
@@ -63,6 +69,7 @@ private:
     std::map<std::string, Value> m_values;
     std::map<std::string, std::optional<Value>> m_pending;  // nullopt: deleted
     bool m_pendingDeleteAll = false;
+    std::uint64_t m_revision;
 };
 
 // The store the game uses, reached from anywhere (the host installs one in the data

@@ -1,6 +1,7 @@
 #include "platform/render/DrawList.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quodra {
 
@@ -39,6 +40,14 @@ void DrawList::AddTriangles(const Texture* texture, std::span<const DrawVertex> 
     m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
     for (int index : indices) m_indices.push_back(base + index);
     command.indexCount += static_cast<std::uint32_t>(indices.size());
+}
+
+bool DrawList::SameDrawingAs(const DrawList& other) const {
+    static_assert(sizeof(DrawVertex) == 8 * sizeof(float), "vertices are compared as plain floats");
+    return m_commands == other.m_commands && m_indices == other.m_indices &&
+           m_vertices.size() == other.m_vertices.size() &&
+           (m_vertices.empty() ||
+            std::memcmp(m_vertices.data(), other.m_vertices.data(), m_vertices.size() * sizeof(DrawVertex)) == 0);
 }
 
 void DrawList::Clear() {

@@ -36,6 +36,7 @@ struct DrawCommand {
     std::optional<ClipRect> clip;
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
+    bool operator==(const DrawCommand&) const = default;
 };
 
 class DrawList {
@@ -58,6 +59,10 @@ public:
     const std::optional<ClipRect>& Clip() const { return m_clip; }
 
     void Clear();
+
+    // The same triangles, colours, textures and clips, in the same order. The textures'
+    // pixels are not compared: their versions are (see Texture::Version).
+    bool SameDrawingAs(const DrawList& other) const;
 
     const std::vector<DrawVertex>& Vertices() const { return m_vertices; }
     const std::vector<int>& Indices() const { return m_indices; }

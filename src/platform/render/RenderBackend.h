@@ -1,5 +1,6 @@
-// Draws the frame's DrawList with SDL's 2D renderer: accelerated with vsync on a window,
-// or the software renderer drawing into a memory surface for headless runs and tests.
+// Draws the frame's DrawList with SDL's 2D renderer: accelerated with vsync on a window
+// where there is a graphics device, else the software renderer (into the window's own
+// framebuffer, or into a memory surface for headless runs and tests).
 // Textures are copied to the renderer when first drawn and again after they change; each
 // keeps its smooth or nearest sampling, and blending is for straight alpha.
 #pragma once
@@ -22,8 +23,11 @@ class Texture;
 
 class RenderBackend {
 public:
-    // A renderer for the window: accelerated with vsync, else software. Null when SDL can
-    // make neither; whyNot (if given) then says why.
+    // A renderer for the window: accelerated with vsync, else software. Without a graphics
+    // device (a Linux machine with no render node, as under Xvfb) "accelerated" would be
+    // the same CPU drawing behind a slow OpenGL start, so the software renderer draws
+    // straight into the window. SDL_RENDER_DRIVER, when set, chooses instead. Null when
+    // SDL can make neither; whyNot (if given) then says why.
     static std::unique_ptr<RenderBackend> ForWindow(SDL_Window* window, std::string* whyNot = nullptr);
     // The software renderer drawing into a surface of width x height pixels (sizes below 1
     // become 1). Needs no window or video driver. Null on failure, as above.

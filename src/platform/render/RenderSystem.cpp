@@ -6,6 +6,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,12 +76,30 @@ void RenderSystem::Render() {
     }
     m_list.SetClip(std::nullopt);
 
+    m_frameChanged = false;
     if (!m_backend) return;
+    std::optional<Color> background;
     if (!camera)
-        m_backend->Clear(Color::Black());
+        background = Color::Black();
     else if (camera->ClearsBackground())
-        m_backend->Clear(camera->BackgroundColor().WithAlpha(1.0f));  // the screen itself is opaque
+        background = camera->BackgroundColor().WithAlpha(1.0f);  // the screen itself is opaque
+    if (!Differs(background)) return;
+    m_frameChanged = true;
+    if (background) m_backend->Clear(*background);
     m_backend->Draw(m_list);
+}
+
+bool RenderSystem::Differs(std::optional<Color> background) {
+    m_versions.clear();
+    for (const DrawCommand& command : m_list.Commands()) m_versions.push_back(command.texture ? command.texture->Version() : 0);
+    const bool same = !m_invalid && background == m_shownBackground && m_versions == m_shownVersions &&
+                      m_list.SameDrawingAs(m_shown);
+    if (same) return false;
+    m_invalid = false;
+    m_shown = m_list;
+    m_shownVersions.swap(m_versions);
+    m_shownBackground = background;
+    return true;
 }
 
 void RenderSystem::Collect(GameObject& object, const Affine2& parentWorld, const Camera& camera) {

@@ -7,8 +7,10 @@
 //   3. overlays (the UI canvases) append to it in ascending order, equal orders in the
 //      order they were added;
 //   4. the backend, if any, is cleared to the main camera's background (black without a
-//      camera; not at all when the camera does not clear) and draws the list.
-// Presenting is the host's. A module of its Runtime (runtime.Install<RenderSystem>(backend)).
+//      camera; not at all when the camera does not clear) and draws the list, unless the
+//      list, its textures' versions and the background are those of the frame it drew
+//      last: a screen where nothing moves is not drawn again (FrameChanged).
+// Presenting is the host's, and only when FrameChanged. A module of its Runtime (runtime.Install<RenderSystem>(backend)).
 // Without a backend (unit tests) the list is built and kept for reading.
 #pragma once
 
@@ -19,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -40,7 +43,17 @@ public:
     RenderSystem& operator=(const RenderSystem&) = delete;
 
     RenderBackend* Backend() const { return m_backend; }
-    void SetBackend(RenderBackend* backend) { m_backend = backend; }
+    void SetBackend(RenderBackend* backend) {
+        m_backend = backend;
+        Invalidate();
+    }
+
+    // Whether the last Render drew into the backend: its frame differed from the one
+    // drawn before, or the system was invalidated.
+    bool FrameChanged() const { return m_frameChanged; }
+    // The next Render draws whatever the list holds: the window was resized or uncovered
+    // and shows nothing reliable.
+    void Invalidate() { m_invalid = true; }
 
     // Draws into the list after the world, in ascending order. Returns an id for
     // RemoveOverlay. An overlay may add or remove overlays while it draws; those take
@@ -80,6 +93,8 @@ private:
         bool seen = false;
     };
 
+    // Whether this frame looks different from the one last drawn; remembers it if so.
+    bool Differs(std::optional<Color> background);
     void RenderTextureCameras();
     void Rasterise(Camera& camera, RenderTexture& target, LineRenderer& line);
     void Collect(GameObject& object, const Affine2& parentWorld, const Camera& camera);
@@ -87,6 +102,13 @@ private:
     Runtime& m_runtime;
     RenderBackend* m_backend = nullptr;
     DrawList m_list;
+    // What the backend shows: the list it drew, its textures' versions, its background.
+    DrawList m_shown;
+    std::vector<std::uint64_t> m_shownVersions;
+    std::optional<Color> m_shownBackground;
+    std::vector<std::uint64_t> m_versions;  // scratch
+    bool m_invalid = true;
+    bool m_frameChanged = false;
     std::vector<Overlay> m_overlays;  // ascending order, then id
     int m_lastOverlayId = 0;
     std::vector<Item> m_items;  // scratch, reused every frame

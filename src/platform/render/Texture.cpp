@@ -6,11 +6,30 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace quodra {
 
+namespace {
+
+// One sequence for every texture: textures may be made on the asset workers.
+std::uint64_t NextVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+}  // namespace
+
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name)
-    : m_name(std::move(name)), m_width(width), m_height(height), m_rgba(std::move(rgba)) {}
+    : m_name(std::move(name)), m_width(width), m_height(height), m_rgba(std::move(rgba)), m_version(NextVersion()) {}
+
+void Texture::MarkChanged() { m_version = NextVersion(); }
+
+void Texture::SetSmooth(bool smooth) {
+    if (smooth == m_smooth) return;
+    m_smooth = smooth;
+    MarkChanged();
+}
 
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file) {
     SDL_Surface* loaded = IMG_Load(file.string().c_str());

@@ -39,13 +39,14 @@ public:
     // 8-bit RGBA rows, top row first. After writing through MutableRgba, call MarkChanged.
     const std::vector<std::uint8_t>& Rgba() const { return m_rgba; }
     std::vector<std::uint8_t>& MutableRgba() { return m_rgba; }
-    void MarkChanged() { ++m_version; }
-    // Goes up at every change, so the GPU copy knows when to refresh.
+    void MarkChanged();
+    // New at every change, and never the same for two textures of the process, so the GPU
+    // copy knows when to refresh and a frame drawn with the same versions looks the same.
     std::uint64_t Version() const { return m_version; }
 
     // Smooth (bilinear) or nearest sampling when scaled. Smooth by default.
     bool Smooth() const { return m_smooth; }
-    void SetSmooth(bool smooth) { m_smooth = smooth; }
+    void SetSmooth(bool smooth);
 
     // The renderer's copy; only the render backend touches it (it derives from this).
     struct GpuCopy {
@@ -65,7 +66,7 @@ private:
     int m_width;
     int m_height;
     std::vector<std::uint8_t> m_rgba;
-    std::uint64_t m_version = 1;
+    std::uint64_t m_version;
     bool m_smooth = true;
     mutable std::unique_ptr<GpuCopy> m_gpu;
 };

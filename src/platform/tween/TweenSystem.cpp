@@ -44,6 +44,11 @@ void TweenSystem::Step() {
             finished.push_back(std::move(m_nodes[i]));
     }
     m_nodes.resize(kept);
+    for (const std::shared_ptr<TweenNode>& node : m_nodes)
+        if (!node->Paused()) {
+            m_runtime.KeepAwake();  // delays included: the tween will move things
+            break;
+        }
 }
 
 int TweenSystem::KillAll(const void* key, bool complete) {

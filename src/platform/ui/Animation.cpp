@@ -1,6 +1,7 @@
 #include "platform/ui/Animation.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -61,6 +62,7 @@ void Animation::Update() { Step(m_unscaledTime ? Time::UnscaledDeltaTime() : Tim
 
 void Animation::Step(double dt) {
     if (!m_player.IsPlaying()) return;
+    if (m_player.Moving()) GetGameObject().GetRuntime().KeepAwake();
     const std::uint64_t generation = m_generation;
     const std::string clip = m_playing;
     for (const std::string& event : m_player.Advance(dt, GetGameObject())) {

@@ -1,6 +1,7 @@
 #include "platform/ui/Animator.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/ui/NumberText.h"
@@ -90,6 +91,7 @@ void Animator::Update() { Step(m_unscaledTime ? Time::UnscaledDeltaTime() : Time
 
 void Animator::Step(double dt) {
     if (!m_player.IsPlaying()) return;
+    if (m_player.Moving()) GetGameObject().GetRuntime().KeepAwake();
     const std::uint64_t generation = m_generation;
     const std::string state = m_current;
     for (const std::string& event : m_player.Advance(dt * m_speed, GetGameObject())) {

@@ -1,6 +1,7 @@
 #include "platform/vcam/CameraNoise.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 
 #include <cmath>
@@ -81,6 +82,9 @@ void CameraNoise::Advance(double seconds) {
     m_cycles = std::fmod(m_cycles, 1.0e5);
 }
 
-void CameraNoise::Update() { Advance(Time::DeltaTime()); }
+void CameraNoise::Update() {
+    Advance(Time::DeltaTime());
+    GetGameObject().GetRuntime().KeepAwake();  // it moves the view every frame
+}
 
 }  // namespace quodra

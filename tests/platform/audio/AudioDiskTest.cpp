@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -122,6 +123,7 @@ TEST(AudioDiskTest, APlayedSoundIsHeardSilencedAtGroupVolumeZeroAndFortyDecibels
         SoundManager* sound = GameObject::Create("Sound")->AddComponent<SoundManager>();
         sound->m_soundList = SoundAsset::LoadList("SoundList");
         ASSERT_EQ(sound->m_soundList.size(), 1u);
+        AudioClip::WaitUntilDecoded();
         runtime.Step();  // the scene starts the manager
 
         for (float volume : {1.0f, 0.0f, 0.5f}) {
@@ -187,15 +189,16 @@ TEST(AudioDiskTest, StoppingPausingAndMutingFadeTheWaveOutAndBackInWithoutAJump)
     auto run = [&dir](const Case& c) {
         const std::filesystem::path output = dir.Path() / (std::string(c.name) + ".raw");
         ASSERT_TRUE(OpenDisk(output));
-        std::vector<float> clip;  // as decoded
+        std::vector<float> clip;  // as decoded, as the mix reads it
         std::size_t held = 0;     // frame of the clip where the pause held it
         {
             testing::TestRuntime runtime(dir.Path());
             SoundManager* sound = GameObject::Create("Sound")->AddComponent<SoundManager>();
             sound->m_soundList = SoundAsset::LoadList("SoundList");
             ASSERT_EQ(sound->m_soundList.size(), 1u);
+            AudioClip::WaitUntilDecoded();
             runtime.Step();
-            clip = *sound->m_soundList[0].clip->Samples();
+            clip = AudioFixtures::Floats(*sound->m_soundList[0].clip->Samples());
             AudioVoice* voice = sound->PlaySound("fx_tone");
             ASSERT_NE(voice, nullptr);
             ASSERT_TRUE(WaitUntil([voice] { return voice->Time() >= 0.1; }));
@@ -275,6 +278,110 @@ TEST(AudioDiskTest, StoppingPausingAndMutingFadeTheWaveOutAndBackInWithoutAJump)
         SCOPED_TRACE(c.name);
         run(c);
     }
+}
+
+// A loop long enough to be streamed, on an offset so that no frame of it is silent.
+std::vector<float> OffsetLoop() {
+    const auto frames = static_cast<std::size_t>((AudioClip::StreamAfterSeconds + 0.3) * 48000);
+    std::vector<float> samples(frames * 2);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double phase = 2.0 * std::numbers::pi * 220.0 * static_cast<double>(i) / 48000.0;
+        samples[2 * i] = static_cast<float>(0.3 + 0.2 * std::sin(phase));
+        samples[2 * i + 1] = static_cast<float>(-0.2 + 0.1 * std::cos(phase));
+    }
+    return samples;
+}
+
+// While the device plays in real time the stream thread keeps the ring ahead of it: what
+// reaches the device is the clip decoded whole, sample for sample, through the head and
+// on through the ring.
+TEST(AudioDiskTest, StreamedMusicReachesTheDeviceSampleForSampleAsTheWholeClip) {
+    testing::TempDir dir;
+    dir.Write("SoundIds.json", R"({"Ids": ["music_loop"]})");
+    dir.Write("SoundGroupIds.json", R"({"Ids": ["Music"]})");
+    dir.Write("Mixer.json", R"({"master": {"name": "Master", "groups": [{"name": "Music"}]}})");
+    dir.Write("SoundList.json", R"({"sounds": [{"id": "music_loop", "clip": "audio/loop.ogg", "soundGroup": "Music",
+                                                "loop": true}]})");
+    std::filesystem::create_directories(dir.Path() / "audio");
+    ASSERT_TRUE(AudioFixtures::WriteOggVorbis(dir.Path() / "audio" / "loop.ogg", OffsetLoop(), 48000, 2));
+    const std::shared_ptr<AudioClip> whole = AudioClip::Load(dir.Path() / "audio" / "loop.ogg");
+    ASSERT_TRUE(whole);
+    const std::filesystem::path output = dir.Path() / "device.raw";
+    ASSERT_TRUE(OpenDisk(output));
+    constexpr double kHeard = 1.5;  // seconds: the head, then the ring refilled twice over
+    {
+        testing::TestRuntime runtime(dir.Path());
+        SoundManager* sound = GameObject::Create("Sound")->AddComponent<SoundManager>();
+        sound->m_soundList = SoundAsset::LoadList("SoundList");
+        ASSERT_EQ(sound->m_soundList.size(), 1u);
+        AudioClip::WaitUntilDecoded();
+        ASSERT_TRUE(sound->m_soundList[0].clip->Streamed());
+        runtime.Step();
+        AudioVoice* voice = sound->PlaySound("music_loop");
+        ASSERT_NE(voice, nullptr);
+        ASSERT_TRUE(WaitUntil([voice] { return voice->Time() >= kHeard; }));
+    }
+    AudioDevice::Close();
+
+    const std::vector<float> out = ReadRecording(output);
+    const std::vector<float> clip = AudioFixtures::Floats(*whole->Samples());
+    std::size_t first = 0;
+    while (2 * first < out.size() && out[2 * first] == 0.0f && out[2 * first + 1] == 0.0f) ++first;
+    const auto heard = static_cast<std::size_t>(kHeard * 48000);
+    ASSERT_GE(out.size() / 2, first + heard) << "the recording is short";
+    for (std::size_t i = 0; i < heard; ++i)
+        for (std::size_t c = 0; c < 2; ++c)
+            ASSERT_EQ(out[2 * (first + i) + c], clip[2 * i + c]) << "frame " << i << " of the clip, channel " << c;
+}
+
+// Suspended, the device stops asking for the mix: the voice holds its place through the
+// pause and plays on from there, and the device plays silence meanwhile.
+TEST(AudioDiskTest, SuspendedTheDeviceMixesNothingAndTheSoundGoesOnFromWhereItWas) {
+    testing::TempDir dir;
+    const std::vector<float> tone = OffsetTone(0.5);
+    ASSERT_TRUE(WriteSoundResources(dir, tone));
+    const std::filesystem::path output = dir.Path() / "device.raw";
+    ASSERT_TRUE(OpenDisk(output));
+    std::uint64_t silentFrames = 0;
+    {
+        testing::TestRuntime runtime(dir.Path());
+        SoundManager* sound = GameObject::Create("Sound")->AddComponent<SoundManager>();
+        sound->m_soundList = SoundAsset::LoadList("SoundList");
+        AudioClip::WaitUntilDecoded();
+        runtime.Step();
+        AudioVoice* voice = sound->PlaySound("fx_tone");
+        ASSERT_NE(voice, nullptr);
+        ASSERT_TRUE(WaitUntil([voice] { return voice->Time() >= 0.1; }));
+        AudioDevice::SetSuspended(true);
+        const std::uint64_t rendered = AudioEngine::Get().RenderedFrames();
+        const double heldAt = voice->Time();
+        // The device goes on writing its silence: wait for a good stretch of it.
+        const std::uintmax_t size = std::filesystem::file_size(output);
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::file_size(output) > size + 8 * 9600; }));
+        EXPECT_EQ(AudioEngine::Get().RenderedFrames(), rendered);
+        EXPECT_EQ(voice->Time(), heldAt);
+        silentFrames = (std::filesystem::file_size(output) - size) / 8;
+        AudioDevice::SetSuspended(false);
+        ASSERT_TRUE(WaitUntil([voice] { return !voice->IsPlaying(); }));
+    }
+    AudioDevice::Close();
+
+    // Heard as recorded from its start to its end, with a silent stretch somewhere between.
+    const std::vector<float> out = ReadRecording(output);
+    const std::vector<Segment> segments = Segments(out, 256);
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_GE(segments[1].first - (segments[0].first + segments[0].frames), silentFrames - 2 * 1024);
+    std::vector<float> heard;
+    for (const Segment& s : segments)
+        heard.insert(heard.end(), out.begin() + static_cast<std::ptrdiff_t>(2 * s.first),
+                     out.begin() + static_cast<std::ptrdiff_t>(2 * (s.first + s.frames)));
+    const std::shared_ptr<AudioClip> decoded = AudioClip::Load(dir.Path() / "audio" / "tone.wav");
+    ASSERT_TRUE(decoded);
+    const std::vector<float> clip = AudioFixtures::Floats(*decoded->Samples());
+    // The tone ends on a fade to silence: its last frames may read as silent.
+    ASSERT_LE(heard.size(), clip.size());
+    ASSERT_GE(heard.size() + 2 * 2400, clip.size());
+    for (std::size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], clip[i]) << "frame " << i / 2;
 }
 
 }  // namespace

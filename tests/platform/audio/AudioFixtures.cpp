@@ -128,4 +128,10 @@ double AudioFixtures::Rms(const float* samples, std::size_t count) {
     return std::sqrt(sum / static_cast<double>(count));
 }
 
+std::vector<float> AudioFixtures::Floats(const std::vector<std::int16_t>& samples) {
+    std::vector<float> floats(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) floats[i] = static_cast<float>(samples[i]) / 32768.0f;
+    return floats;
+}
+
 }  // namespace quodra::testing

@@ -2,6 +2,7 @@
 // as OGG Vorbis (through libvorbisenc), so no audio file is shipped with the tests.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
 
     // Root mean square of every sample.
     static double Rms(const float* samples, std::size_t count);
+
+    // 16-bit samples as the mix reads them: s / 32768.
+    static std::vector<float> Floats(const std::vector<std::int16_t>& samples);
 };
 
 }  // namespace quodra::testing

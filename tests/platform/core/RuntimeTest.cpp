@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +147,40 @@ TEST(RuntimeTest, WithoutARuntimeFindObjectOfTypeFindsNothing) {
     { testing::TestRuntime runtime; }
     EXPECT_EQ(Runtime::CurrentOrNull(), nullptr);
     EXPECT_EQ(FindObjectOfType<Component>(), nullptr);
+}
+
+TEST(RuntimeTest, TheNextFrameIsNeededAtOnceOnlyWhileSomethingRunsByItself) {
+    Journal journal;
+    testing::TestRuntime runtime;
+    runtime.Step();
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(runtime->SecondsUntilNeeded(), kNever);
+
+    Probe* probe = AddProbed(journal, "P");
+    EXPECT_EQ(runtime->SecondsUntilNeeded(), 0.0);  // its Start is due
+    runtime.Step();
+    probe->StartRoutine([]() -> Routine { co_await WaitSeconds(2.0f); }());
+    probe->StartRoutine([]() -> Routine { co_await WaitRealSeconds(3.0f); }());
+    runtime->SetTimeScale(0.5);
+    EXPECT_DOUBLE_EQ(runtime->SecondsUntilNeeded(), 3.0);  // the game wait is 4 real seconds away
+    runtime->SetTimeScale(2.0);
+    EXPECT_DOUBLE_EQ(runtime->SecondsUntilNeeded(), 1.0);
+    runtime->SetTimeScale(0.0);
+    EXPECT_DOUBLE_EQ(runtime->SecondsUntilNeeded(), 3.0);  // frozen game time never comes
+    runtime->SetTimeScale(1.0);
+
+    RoutineId polling = probe->StartRoutine([]() -> Routine { co_await WaitUntil([] { return false; }); }());
+    EXPECT_EQ(runtime->SecondsUntilNeeded(), 0.0);
+    probe->StopRoutine(polling);
+    EXPECT_DOUBLE_EQ(runtime->SecondsUntilNeeded(), 2.0);
+
+    // Kept awake for the frame that asked, not beyond.
+    probe->onUpdate = [&](Probe&) { runtime->KeepAwake(); };
+    runtime.Step(1, 0.0);
+    EXPECT_EQ(runtime->SecondsUntilNeeded(), 0.0);
+    probe->onUpdate = nullptr;
+    runtime.Step(1, 0.0);
+    EXPECT_DOUBLE_EQ(runtime->SecondsUntilNeeded(), 2.0);
 }
 
 }  // namespace

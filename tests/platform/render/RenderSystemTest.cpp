@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderBackend.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -218,6 +220,46 @@ TEST_F(RenderSystemTest, LinesDrawRoundFilledShapesInTheirColour) {
     EXPECT_NEAR(right, 960 + 100 + 10, 0.25f);
     EXPECT_NEAR(top, 540 - 10, 0.25f);
     EXPECT_NEAR(bottom, 540 + 10, 0.25f);
+}
+
+TEST_F(RenderSystemTest, AFrameIsDrawnOnlyWhenWhatItShowsChanged) {
+    Screen::Set(320, 240, 96.0f);
+    std::unique_ptr<RenderBackend> backend = RenderBackend::Offscreen(320, 240);
+    ASSERT_TRUE(backend);
+    RenderSystem& system = runtime->Install<RenderSystem>(backend.get());
+    SpriteRenderer* sprite = Sprite("a", 0);
+    Camera* camera = Camera::Main();
+    auto drawnAfter = [&](auto change) {
+        change();
+        runtime.Step();
+        return system.FrameChanged();
+    };
+    const auto nothing = [] {};
+
+    EXPECT_TRUE(drawnAfter(nothing));  // the first frame
+    EXPECT_FALSE(drawnAfter(nothing));
+    EXPECT_FALSE(drawnAfter(nothing));
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"moved", [&] { sprite->GetTransform().SetPosition({3, 0, 0}); }},
+        {"tinted", [&] { sprite->SetColor({1, 0, 0, 1}); }},
+        {"a pixel of its texture", [&] { textures[0]->SetPixel(1, 1, Color::Black()); }},
+        {"the background", [&] { camera->SetBackgroundColor({0, 1, 0, 1}); }},
+        {"hidden", [&] { sprite->GetGameObject().SetActive(false); }},
+        {"the window uncovered", [&] { system.Invalidate(); }},
+    };
+    for (const auto& c : changes) {
+        EXPECT_TRUE(drawnAfter(c.change)) << c.what;
+        EXPECT_FALSE(drawnAfter(nothing)) << "after " << c.what;
+    }
+    // Frames not drawn leave the last one on the screen.
+    EXPECT_EQ(backend->ReadFrame()->GetPixel(5, 5), (Color{0, 1, 0, 1}));
+
+    system.SetBackend(nullptr);
+    EXPECT_FALSE(drawnAfter([&] { sprite->GetGameObject().SetActive(true); }));  // nothing to draw into
+    Screen::Set(1920, 1080, 96.0f);
 }
 
 }  // namespace

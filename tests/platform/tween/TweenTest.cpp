@@ -87,6 +87,23 @@ TEST(TweenTest, DelayedTweenReadsItsStartWhenTheDelayEnds) {
     EXPECT_NEAR(s->alpha, 0.75f, 1e-6f);
 }
 
+TEST(TweenTest, ARunningTweenKeepsTheFramesComingThroughItsDelayAndNotWhilePaused) {
+    testing::TestRuntime runtime;
+    Swatch* s = MakeSwatch();
+    runtime.Step();
+    EXPECT_GT(runtime->SecondsUntilNeeded(), 0.0);
+    Tween fade = FadeTo(s, 1.0f, 0.25f).SetDelay(0.25f);
+    runtime.Step(8, kStep);  // still in its delay: nothing has moved yet
+    EXPECT_EQ(s->writes, 0);
+    EXPECT_EQ(runtime->SecondsUntilNeeded(), 0.0);
+    fade.Pause();
+    runtime.Step();
+    EXPECT_GT(runtime->SecondsUntilNeeded(), 0.0);
+    fade.Play();
+    runtime.Step(40, kStep);  // to its end
+    EXPECT_GT(runtime->SecondsUntilNeeded(), 0.0);
+}
+
 TEST(TweenTest, FromSetsTheStartAtOnceAndRunsToTheEnd) {
     testing::TestRuntime runtime;
     Swatch* background = MakeSwatch("Background");

@@ -190,6 +190,7 @@ TEST_F(AudioBakeOutputTest, TheSoundListIsTheOneTheSoundManagerReadsAndEveryClip
     LogCapture log;
     const std::vector<SoundAsset> list =
         SoundAsset::ParseList(WholeFile::ReadText(resources / "SoundList.json").value_or(""), resources, "SoundList.json");
+    AudioClip::WaitUntilDecoded();
     EXPECT_TRUE(log.Entries().empty());
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].id, "fx_swoosh");

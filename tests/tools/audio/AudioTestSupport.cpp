@@ -12,12 +12,12 @@ namespace quodra::testing {
 std::optional<bake::StereoBuffer> AudioTestSupport::DecodeClip(const std::filesystem::path& file) {
     const std::shared_ptr<AudioClip> clip = AudioClip::Load(file);
     if (!clip) return std::nullopt;
-    const std::vector<float>& samples = *clip->Samples();
+    const AudioClip::SampleBuffer& samples = *clip->Samples();
     bake::StereoBuffer buffer;
     buffer.Resize(samples.size() / 2);
     for (std::size_t i = 0; i < buffer.Frames(); ++i) {
-        buffer.left[i] = samples[2 * i];
-        buffer.right[i] = samples[2 * i + 1];
+        buffer.left[i] = AudioClip::ToFloat(samples[2 * i]);
+        buffer.right[i] = AudioClip::ToFloat(samples[2 * i + 1]);
     }
     return buffer;
 }

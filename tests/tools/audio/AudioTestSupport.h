@@ -22,7 +22,7 @@ struct Seam {
 
 class AudioTestSupport {
 public:
-    // The clip decoded by AudioClip (the silent device must be open); nothing if it fails.
+    // The clip decoded whole by AudioClip, as floats; nothing if it fails.
     static std::optional<bake::StereoBuffer> DecodeClip(const std::filesystem::path& file);
     static Seam MeasureSeam(const bake::StereoBuffer& loop);
     // A sine, seconds long, on the left channel, or on both.

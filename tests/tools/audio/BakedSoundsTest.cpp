@@ -56,13 +56,14 @@ TEST_F(BakedSoundsTest, EverySoundIdHasAnEntryInTheSoundListWhoseClipExistsAndDe
     LogCapture log;
     const std::vector<SoundAsset> list = SoundAsset::ParseList(WholeFile::ReadText(kResources / "SoundList.json").value_or(""),
                                                                kResources, "SoundList.json");
+    AudioClip::WaitUntilDecoded();
     EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
     for (const std::string& id : ids) {
         SCOPED_TRACE(id);
         const auto sound = std::find_if(list.begin(), list.end(), [&id](const SoundAsset& s) { return s.id == id; });
         ASSERT_NE(sound, list.end()) << "no entry in SoundList.json";
         EXPECT_TRUE(std::filesystem::is_regular_file(kResources / "audio" / (id + ".ogg")));
-        ASSERT_TRUE(sound->clip) << "the clip does not decode";
+        ASSERT_TRUE(sound->clip && sound->clip->IsReady()) << "the clip does not decode";
         EXPECT_GT(sound->clip->Length(), 0.05);
         EXPECT_NE(std::find(groups.begin(), groups.end(), sound->soundGroup), groups.end()) << sound->soundGroup;
     }
