@@ -12,21 +12,20 @@
 namespace quodra {
 namespace {
 
-constexpr std::size_t kChannels = AudioEngine::Channels;
-
 // Linear interpolation: plenty for short effects and music played slightly off pitch.
 AudioClip::SampleBuffer Resample(const AudioClip::SampleBuffer& source, float pitch) {
-    const std::size_t frames = source.size() / kChannels;
+    const std::size_t frames = source.size() / kAudioChannels;
     const std::size_t outFrames = AudioClip::FramesAtPitch(frames, pitch);
-    AudioClip::SampleBuffer out(outFrames * kChannels);
+    AudioClip::SampleBuffer out(outFrames * kAudioChannels);
     const double step = pitch;
     for (std::size_t i = 0; i < outFrames; ++i) {
         const double at = static_cast<double>(i) * step;
         const std::size_t a = std::min(static_cast<std::size_t>(at), frames - 1);
         const std::size_t b = std::min(a + 1, frames - 1);
         const auto t = static_cast<float>(at - static_cast<double>(a));
-        for (std::size_t c = 0; c < kChannels; ++c)
-            out[i * kChannels + c] = AudioClip::Interpolate(source[a * kChannels + c], source[b * kChannels + c], t);
+        for (std::size_t c = 0; c < kAudioChannels; ++c)
+            out[i * kAudioChannels + c] =
+                AudioClip::Interpolate(source[a * kAudioChannels + c], source[b * kAudioChannels + c], t);
     }
     return out;
 }
@@ -43,8 +42,8 @@ AudioClip::~AudioClip() = default;
 
 std::shared_ptr<AudioClip> AudioClip::FromPcm(std::string name, SampleBuffer interleavedStereo) {
     std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), {}));
-    interleavedStereo.resize(interleavedStereo.size() - interleavedStereo.size() % kChannels);
-    const std::size_t frames = interleavedStereo.size() / kChannels;
+    interleavedStereo.resize(interleavedStereo.size() - interleavedStereo.size() % kAudioChannels);
+    const std::size_t frames = interleavedStereo.size() / kAudioChannels;
     clip->Finish(std::move(interleavedStereo), frames, false);
     return clip;
 }
@@ -83,7 +82,7 @@ void AudioClip::Decode(LoadSettings settings, const std::atomic<bool>* cancel) {
         static_cast<double>(reader->Frames()) > StreamAfterSeconds * AudioEngine::SampleRate) {
         // Only the first moments stay in memory; each voice streams the rest.
         const std::size_t headFrames = std::min(HeadFrames, reader->Frames());
-        SampleBuffer head(headFrames * kChannels);
+        SampleBuffer head(headFrames * kAudioChannels);
         std::size_t read = 0;
         if (reader->Read(head.data(), headFrames, read, why) && read == headFrames)
             return Finish(std::move(head), reader->Frames(), true);
@@ -91,7 +90,7 @@ void AudioClip::Decode(LoadSettings settings, const std::atomic<bool>* cancel) {
     } else if (reader) {
         SampleBuffer samples;
         if (reader->DecodeAll(samples, why, cancel)) {
-            const std::size_t frames = samples.size() / kChannels;
+            const std::size_t frames = samples.size() / kAudioChannels;
             return Finish(std::move(samples), frames, false);
         }
         if (why.empty()) {  // stopped with the process: nothing to say

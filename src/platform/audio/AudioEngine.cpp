@@ -15,7 +15,6 @@ namespace quodra {
 namespace {
 
 constexpr int kScratchFrames = 1024;
-constexpr std::size_t kChannels = AudioEngine::Channels;
 // 16-bit samples to -1..1. A power of two: folded into the gain, the product is the same
 // as scaling the sample first.
 constexpr float kSampleScale = 1.0f / 32768.0f;
@@ -27,13 +26,13 @@ enum class MixEnd { Frames, Silent, ClipEnded };
 std::size_t AddScaled(const std::int16_t* from, float* to, std::size_t run, GainFade& fade) {
     if (!fade.Settled()) {
         run = std::min(run, static_cast<std::size_t>(fade.FramesLeft()));
-        for (std::size_t i = 0; i < run * kChannels; i += kChannels) {
+        for (std::size_t i = 0; i < run * kAudioChannels; i += kAudioChannels) {
             const float gain = fade.Next() * kSampleScale;
             to[i] += static_cast<float>(from[i]) * gain;
             to[i + 1] += static_cast<float>(from[i + 1]) * gain;
         }
     } else if (const float gain = fade.Gain() * kSampleScale; gain != 0.0f) {
-        for (std::size_t i = 0; i < run * kChannels; ++i) to[i] += static_cast<float>(from[i]) * gain;
+        for (std::size_t i = 0; i < run * kAudioChannels; ++i) to[i] += static_cast<float>(from[i]) * gain;
     }
     return run;
 }
@@ -61,7 +60,8 @@ MixEnd MixRun(const std::int16_t* samples, std::size_t length, std::size_t& posi
             break;
         }
         const std::size_t run =
-            AddScaled(samples + at * kChannels, out + done * kChannels, std::min(length - at, total - done), fade);
+            AddScaled(samples + at * kAudioChannels, out + done * kAudioChannels, std::min(length - at, total - done),
+                      fade);
         at += run;
         done += run;
     }
@@ -99,7 +99,7 @@ MixEnd MixStream(AudioStream& stream, std::size_t length, std::size_t& position,
             dry = true;
             break;
         }
-        run = AddScaled(data, out + done * kChannels, run, fade);
+        run = AddScaled(data, out + done * kAudioChannels, run, fade);
         stream.Consume(run);
         at += run;
         done += run;
@@ -245,7 +245,7 @@ void AudioEngine::MixVoice(AudioVoice& voice, bool playing, float* out, int fram
                         out, frames, dry);
         if (dry) m_underruns.fetch_add(1, std::memory_order_relaxed);
     } else if (const AudioClip::SampleBuffer* buffer = voice.m_buffer.get()) {
-        end = MixRun(buffer->data(), buffer->size() / kChannels, voice.m_position, voice.m_loop, voice.m_fade,
+        end = MixRun(buffer->data(), buffer->size() / kAudioChannels, voice.m_position, voice.m_loop, voice.m_fade,
                      !playing, out, frames);
     }
     if (end == MixEnd::ClipEnded) {

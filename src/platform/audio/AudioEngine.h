@@ -99,4 +99,7 @@ private:
     std::atomic<std::uint64_t> m_underruns{0};
 };
 
+// Samples in one interleaved frame, as an index.
+inline constexpr std::size_t kAudioChannels = AudioEngine::Channels;
+
 }  // namespace quodra

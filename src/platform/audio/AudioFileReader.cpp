@@ -17,7 +17,6 @@
 namespace quodra {
 namespace {
 
-constexpr std::size_t kChannels = AudioEngine::Channels;
 constexpr int kBigEndian = std::endian::native == std::endian::big ? 1 : 0;
 // The largest OGG page: header, 255 lacing values and 255 segments of 255 bytes.
 constexpr std::size_t kMaxPage = 27 + 255 + 255 * 255;
@@ -149,7 +148,7 @@ bool AudioFileReader::Read(std::int16_t* out, std::size_t frames, std::size_t& r
     const auto channels = static_cast<std::size_t>(m_channels);
     while (read < frames) {
         // Vorbis hands out at most one packet a call.
-        std::int16_t* to = channels == 2 ? out + read * kChannels : m_mono.data();
+        std::int16_t* to = channels == 2 ? out + read * kAudioChannels : m_mono.data();
         const std::size_t want = std::min(frames - read, channels == 2 ? kChunkFrames : m_mono.size());
         int section = 0;
         const long bytes = ov_read(&m_vorbis->file, reinterpret_cast<char*>(to), static_cast<int>(want * channels * 2),
@@ -161,7 +160,10 @@ bool AudioFileReader::Read(std::int16_t* out, std::size_t frames, std::size_t& r
         if (bytes == 0) break;  // the end, earlier than the length said
         const std::size_t got = static_cast<std::size_t>(bytes) / (channels * 2);
         if (channels == 1)
-            for (std::size_t i = 0; i < got; ++i) out[(read + i) * kChannels] = out[(read + i) * kChannels + 1] = to[i];
+            for (std::size_t i = 0; i < got; ++i) {
+                std::int16_t* frame = out + (read + i) * kAudioChannels;
+                frame[0] = frame[1] = to[i];
+            }
         read += got;
         m_position += got;
     }
@@ -188,7 +190,7 @@ bool AudioFileReader::DecodeAll(std::vector<std::int16_t>& out, std::string& why
     if (!Streamable()) return DecodeConverted(out, why, cancel);
     if (!Seek(0, why)) return false;
     // The length is known: the samples go straight into their final buffer.
-    out.resize(m_frames * kChannels);
+    out.resize(m_frames * kAudioChannels);
     std::size_t done = 0;
     while (done < m_frames) {
         if (cancel && cancel->load(std::memory_order_relaxed)) {
@@ -196,7 +198,7 @@ bool AudioFileReader::DecodeAll(std::vector<std::int16_t>& out, std::string& why
             return false;
         }
         std::size_t read = 0;
-        if (!Read(out.data() + done * kChannels, std::min(kChunkFrames, m_frames - done), read, why)) return false;
+        if (!Read(out.data() + done * kAudioChannels, std::min(kChunkFrames, m_frames - done), read, why)) return false;
         if (read == 0) {
             why = "truncated: the audio ends at frame " + std::to_string(done) + " of " + std::to_string(m_frames);
             return false;
@@ -238,8 +240,8 @@ bool AudioFileReader::DecodeWav(std::vector<std::int16_t>& out, std::string& why
         return false;
     }
     const std::size_t bytes = convert.needed ? static_cast<std::size_t>(convert.len_cvt) : length;
-    const std::size_t frames = bytes / (sizeof(std::int16_t) * kChannels);
-    out.resize(frames * kChannels);
+    const std::size_t frames = bytes / (sizeof(std::int16_t) * kAudioChannels);
+    out.resize(frames * kAudioChannels);
     std::memcpy(out.data(), work.data(), out.size() * sizeof(std::int16_t));
     m_frames = frames;
     return true;
@@ -259,7 +261,7 @@ bool AudioFileReader::DecodeConverted(std::vector<std::int16_t>& out, std::strin
         return false;
     }
     const double total = static_cast<double>(ov_pcm_total(&vf, -1));
-    out.reserve(static_cast<std::size_t>(total * AudioEngine::SampleRate / m_rate + 64) * kChannels);
+    out.reserve(static_cast<std::size_t>(total * AudioEngine::SampleRate / m_rate + 64) * kAudioChannels);
     std::vector<char> packet(kChunkFrames * static_cast<std::size_t>(m_channels) * 2);
     auto drain = [&] {
         while (const int available = SDL_AudioStreamAvailable(converter)) {
@@ -296,8 +298,8 @@ bool AudioFileReader::DecodeConverted(std::vector<std::int16_t>& out, std::strin
         drain();
     }
     SDL_FreeAudioStream(converter);
-    out.resize(out.size() - out.size() % kChannels);
-    m_frames = out.size() / kChannels;
+    out.resize(out.size() - out.size() % kAudioChannels);
+    m_frames = out.size() / kAudioChannels;
     return ok;
 }
 

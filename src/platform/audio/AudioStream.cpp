@@ -12,7 +12,6 @@
 namespace quodra {
 namespace {
 
-constexpr std::size_t kChannels = AudioEngine::Channels;
 constexpr std::size_t kWindowFrames = 4096;  // source frames held for resampling
 
 }  // namespace
@@ -24,16 +23,16 @@ std::shared_ptr<AudioStream> AudioStream::Create(std::shared_ptr<AudioClip> clip
 }
 
 AudioStream::AudioStream(std::shared_ptr<AudioClip> clip)
-    : m_clip(std::move(clip)), m_ring(new std::int16_t[RingFrames * kChannels]) {}
+    : m_clip(std::move(clip)), m_ring(new std::int16_t[RingFrames * kAudioChannels]) {}
 
 AudioStream::~AudioStream() = default;
 
 std::size_t AudioStream::HeldBytes() const {
-    return (RingFrames * kChannels + m_window.capacity()) * sizeof(std::int16_t);
+    return (RingFrames * kAudioChannels + m_window.capacity()) * sizeof(std::int16_t);
 }
 
 void AudioStream::RestartLocked(std::size_t from, float pitch) {
-    const std::size_t head = m_clip->Head().size() / kChannels;
+    const std::size_t head = m_clip->Head().size() / kAudioChannels;
     if (pitch == 1.0f && from < head) {
         m_headAt = from;
         m_headEnd = head;
@@ -71,14 +70,14 @@ AudioStream::Request AudioStream::ReadRequest() const {
 
 std::size_t AudioStream::Peek(const std::int16_t*& data, std::size_t wanted) const {
     if (m_headAt < m_headEnd) {
-        data = m_clip->Head().data() + m_headAt * kChannels;
+        data = m_clip->Head().data() + m_headAt * kAudioChannels;
         return std::min(wanted, m_headEnd - m_headAt);
     }
     if (m_served.load(std::memory_order_acquire) != m_wanted) return 0;
     const std::uint64_t read = m_read.load(std::memory_order_relaxed);
     const std::uint64_t written = m_written.load(std::memory_order_acquire);
     const auto at = static_cast<std::size_t>(read % RingFrames);
-    data = m_ring.get() + at * kChannels;
+    data = m_ring.get() + at * kAudioChannels;
     return std::min({static_cast<std::size_t>(written - read), RingFrames - at, wanted});
 }
 
@@ -94,7 +93,8 @@ std::size_t AudioStream::CopyNext(std::int16_t* out, std::size_t frames) const {
     std::size_t copied = 0;
     if (m_headAt < m_headEnd) {
         copied = std::min(frames, m_headEnd - m_headAt);
-        std::memcpy(out, m_clip->Head().data() + m_headAt * kChannels, copied * kChannels * sizeof(std::int16_t));
+        std::memcpy(out, m_clip->Head().data() + m_headAt * kAudioChannels,
+                    copied * kAudioChannels * sizeof(std::int16_t));
         if (copied == frames) return copied;
     }
     if (m_served.load(std::memory_order_acquire) != m_wanted) return copied;
@@ -104,7 +104,8 @@ std::size_t AudioStream::CopyNext(std::int16_t* out, std::size_t frames) const {
         const auto at = static_cast<std::size_t>(read % RingFrames);
         const std::size_t run =
             std::min({frames - copied, static_cast<std::size_t>(written - read), RingFrames - at});
-        std::memcpy(out + copied * kChannels, m_ring.get() + at * kChannels, run * kChannels * sizeof(std::int16_t));
+        std::memcpy(out + copied * kAudioChannels, m_ring.get() + at * kAudioChannels,
+                    run * kAudioChannels * sizeof(std::int16_t));
         copied += run;
         read += run;
     }
@@ -124,7 +125,7 @@ void AudioStream::Fill(std::size_t ahead) {
         const std::size_t frames = target - static_cast<std::size_t>(held);
         const auto at = static_cast<std::size_t>(written % RingFrames);
         const std::size_t first = std::min(frames, RingFrames - at);
-        Produce(m_ring.get() + at * kChannels, first);
+        Produce(m_ring.get() + at * kAudioChannels, first);
         if (frames > first) Produce(m_ring.get(), frames - first);
         m_written.store(written + frames, std::memory_order_release);
     }
@@ -169,8 +170,8 @@ void AudioStream::Produce(std::int16_t* out, std::size_t frames) {
                 Failed("the audio ends at frame " + std::to_string(m_lapAt + read) + ", before its length");
             }
         }
-        std::fill(out + read * kChannels, out + run * kChannels, std::int16_t{0});
-        out += run * kChannels;
+        std::fill(out + read * kAudioChannels, out + run * kAudioChannels, std::int16_t{0});
+        out += run * kAudioChannels;
         frames -= run;
         m_lapAt += run;
     }
@@ -186,28 +187,28 @@ void AudioStream::ProduceAtPitch(std::int16_t* out, std::size_t frames) {
         const std::size_t a = std::min(static_cast<std::size_t>(at), sourceFrames - 1);
         const std::size_t b = std::min(a + 1, sourceFrames - 1);
         const auto t = static_cast<float>(at - static_cast<double>(a));
-        std::int16_t* to = out + i * kChannels;
+        std::int16_t* to = out + i * kAudioChannels;
         if (m_broken || !SourceFrames(a, b)) {
             to[0] = to[1] = 0;
             continue;
         }
-        const std::int16_t* x = m_window.data() + (a - m_windowStart) * kChannels;
-        const std::int16_t* y = m_window.data() + (b - m_windowStart) * kChannels;
-        for (std::size_t c = 0; c < kChannels; ++c) to[c] = AudioClip::Interpolate(x[c], y[c], t);
+        const std::int16_t* x = m_window.data() + (a - m_windowStart) * kAudioChannels;
+        const std::int16_t* y = m_window.data() + (b - m_windowStart) * kAudioChannels;
+        for (std::size_t c = 0; c < kAudioChannels; ++c) to[c] = AudioClip::Interpolate(x[c], y[c], t);
     }
 }
 
 bool AudioStream::SourceFrames(std::size_t a, std::size_t b) {
     const std::size_t end = m_windowStart + m_windowFrames;
     if (a >= m_windowStart && b < end) return true;
-    if (m_window.empty()) m_window.resize(kWindowFrames * kChannels);
+    if (m_window.empty()) m_window.resize(kWindowFrames * kAudioChannels);
     std::string why;
     std::size_t keep = 0;
     if (a >= m_windowStart && a < end) {
         // Slides on: the reader stands at the window's end already.
         keep = end - a;
-        std::memmove(m_window.data(), m_window.data() + (a - m_windowStart) * kChannels,
-                     keep * kChannels * sizeof(std::int16_t));
+        std::memmove(m_window.data(), m_window.data() + (a - m_windowStart) * kAudioChannels,
+                     keep * kAudioChannels * sizeof(std::int16_t));
     } else if (!m_reader->Seek(a, why)) {
         Failed(why);
         return false;
@@ -215,7 +216,7 @@ bool AudioStream::SourceFrames(std::size_t a, std::size_t b) {
     m_windowStart = a;
     m_windowFrames = keep;
     std::size_t read = 0;
-    if (!m_reader->Read(m_window.data() + keep * kChannels, kWindowFrames - keep, read, why)) {
+    if (!m_reader->Read(m_window.data() + keep * kAudioChannels, kWindowFrames - keep, read, why)) {
         Failed(why);
         return false;
     }
