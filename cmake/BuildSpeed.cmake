@@ -79,11 +79,8 @@ endfunction()
 # clones).
 option(QUODRA_BATCHES "Compile each library's and test program's files in batches" ON)
 set(QUODRA_BATCH_SIZE 8 CACHE STRING "Files compiled together in one batch")
-# Test files share more (GoogleTest's templates above all), so their batches are larger.
-set(QUODRA_TEST_BATCH_SIZE 16 CACHE STRING "Test files compiled together in one batch")
 
-# quodra_batch_sources(TARGET [SIZE]): replaces TARGET's .cpp files by its batch files of
-# up to SIZE files each (QUODRA_BATCH_SIZE when not given).
+# quodra_batch_sources(TARGET): replaces TARGET's .cpp files by its batch files.
 function(quodra_batch_sources target)
   if(NOT QUODRA_BATCHES)
     return()
@@ -92,10 +89,6 @@ function(quodra_batch_sources target)
   get_target_property(source_dir ${target} SOURCE_DIR)
   get_target_property(binary_dir ${target} BINARY_DIR)
   get_target_property(alone ${target} QUODRA_ALONE)
-  set(size ${QUODRA_BATCH_SIZE})
-  if(ARGC GREATER 1)
-    set(size ${ARGV1})
-  endif()
   set(alone_paths)
   foreach(source IN LISTS alone)
     get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
@@ -125,7 +118,7 @@ function(quodra_batch_sources target)
     string(APPEND text "#include \"${relative}\"\n")
     math(EXPR count "${count} + 1")
     math(EXPR seen "${seen} + 1")
-    if(count EQUAL size OR seen EQUAL total)
+    if(count EQUAL QUODRA_BATCH_SIZE OR seen EQUAL total)
       list(LENGTH batches index)
       set(batch ${folder}/batch_${index}.cpp)
       file(CONFIGURE OUTPUT ${batch} CONTENT "// Written by cmake/BuildSpeed.cmake: files of ${target} compiled together.\n${text}" @ONLY)
