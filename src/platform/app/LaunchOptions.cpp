@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace quodra {
 namespace {
@@ -92,6 +93,7 @@ LaunchOptions::Result LaunchOptions::Parse(const std::vector<std::string>& args)
         {"-h", &o.showHelp},
     };
 
+    std::set<std::string> given;  // flags with a value: each at most once
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string flag = args[i];
         std::optional<std::string> inlineValue;
@@ -110,6 +112,19 @@ LaunchOptions::Result LaunchOptions::Parse(const std::vector<std::string>& args)
         }
         if (!inlineValue && i + 1 >= args.size()) {
             result.error = flag + " needs a value (see --help)";
+            return result;
+        }
+        // "--log-file --headless" lost its value; a file named so is still "./--headless".
+        if (!inlineValue) {
+            const std::string& next = args[i + 1];
+            const bool option = withValue.contains(next.substr(0, next.find('='))) || switches.contains(next);
+            if (next.starts_with("-") && option) {
+                result.error = flag + " needs a value (got the option '" + next + "')";
+                return result;
+            }
+        }
+        if (!given.insert(flag).second) {
+            result.error = flag + " is given twice (see --help)";
             return result;
         }
         const std::string value = inlineValue ? *inlineValue : args[++i];
