@@ -45,8 +45,9 @@ std::string ScriptOfSize(std::size_t bytes) {
         int n = 0;
         switch (i % 5) {
             case 0:
-                n = std::snprintf(line, sizeof line, "%s  {\"action\": \"tap\", \"at\": %.3f, \"object\": \"Piece%ld\"}",
-                                  separator, at, i % 12);
+                n = std::snprintf(line, sizeof line,
+                                  "%s  {\"action\": \"tap\", \"at\": %.3f, \"object\": \"Piece%ld\"}", separator,
+                                  at, i % 12);
                 at += 0.25;
                 break;
             case 1:

@@ -145,10 +145,11 @@ std::string LaunchOptions::Usage() {
            "  --frames N          quit after N frames\n"
            "  --fixed-dt SECONDS  advance game and real time by exactly this each frame, without waiting\n"
            "  --data-dir DIR      where preferences and caches are kept (default: XDG data and cache folders)\n"
-           "  --log-file FILE     also write the log to FILE\n"
+           "  --log-file FILE     also add the log to the end of FILE (a text file; never replaced)\n"
            "  --script FILE       play the timed taps and drags listed in FILE (JSON)\n"
            "  --screenshot FILE   at exit, save the last frame drawn as a PNG\n"
-           "  --content-url URL   fetch downloadable worlds from URL (http:// or https://) instead of the build's address\n"
+           "  --content-url URL   fetch downloadable worlds from URL (http:// or https://) instead of the build's "
+           "address\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n";
 }
