@@ -329,6 +329,9 @@ void ContentDownloader::SendCatalogueRequest() {
     HttpRequest request;
     request.url = m_config.CatalogueUrl();
     request.maxBodyBytes = CatalogueLimits{}.maxTextBytes;
+    // Files are bounded by the minimum rate, which keeps a slow link going; the catalogue
+    // is small and everything waits for it, so it also has a deadline.
+    request.deadlineSeconds = m_config.catalogueDeadlineSeconds;
     HttpHandlers handlers;
     handlers.onResponse = [refusal](const HttpResponseHead& head) {
         if (head.status == 200) return true;

@@ -32,6 +32,11 @@ struct RemoteContentConfig {
 
     double connectTimeoutSeconds = 10.0;
     double stallTimeoutSeconds = 20.0;  // a transfer that receives nothing this long fails
+    // A transfer whose body comes slower than this over a whole period fails (and is
+    // retried like any other fault).
+    double minRateBytesPerSecond = 1024.0;
+    double minRateSeconds = 30.0;
+    double catalogueDeadlineSeconds = 60.0;  // the catalogue request must end within it
     int retryCount = 2;                 // further attempts of a request after it failed
     double retryDelaySeconds = 1.0;     // real seconds between attempts
     int maxRedirects = 5;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace quodra {
 namespace {
@@ -94,21 +95,27 @@ TEST(ContentDownloaderTest, EveryFaultFailsOnceAndTheNextDownloadReusesWhatWasVe
         Fault fault;
         std::string mentions;
         bool leavesPartial;  // bytes that the next download resumes from
+        // Short limits for the faults that need them; the retry runs with the rig's own.
+        std::function<void(RemoteContentConfig&)> tighten;
     };
     const Case cases[] = {
-        {Fault::DropMidway, "transfer closed", true},
-        {Fault::NotFound, "HTTP 404", false},
-        {Fault::ServerError, "HTTP 500", false},
-        {Fault::Stall, "timed out: no data for 0.3 s", true},
-        {Fault::WrongBytes, "SHA-256", false},
-        {Fault::ShortBody, "the server sends 150000 bytes, the catalogue says 300000", false},
-        {Fault::RedirectToFile, "\"file\"", false},
-        {Fault::RedirectLoop, "redirects", false},
+        {Fault::DropMidway, "transfer closed", true, {}},
+        {Fault::NotFound, "HTTP 404", false, {}},
+        {Fault::ServerError, "HTTP 500", false, {}},
+        {Fault::Stall, "timed out: no data for 0.3 s", true,
+         [](RemoteContentConfig& config) { config.stallTimeoutSeconds = 0.3; }},
+        {Fault::Trickle, "too slow: less than 1024 bytes a second over 1 s", true,
+         [](RemoteContentConfig& config) { config.minRateSeconds = 1.0; }},
+        {Fault::WrongBytes, "SHA-256", false, {}},
+        {Fault::ShortBody, "the server sends 150000 bytes, the catalogue says 300000", false, {}},
+        {Fault::RedirectToFile, "\"file\"", false, {}},
+        {Fault::RedirectLoop, "redirects", false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("fault " + c.mentions);
         DownloadRig rig;
-        if (c.fault == Fault::Stall) rig.config.stallTimeoutSeconds = 0.3;
+        const RemoteContentConfig generous = rig.config;
+        if (c.tighten) c.tighten(rig.config);
         rig.server.SetFault(rig.ServerPath(kBig), c.fault);
         LogCapture log;
         const Result failed = rig.Download([&] { rig.ExpectOnlyVerifiedFiles(); });
@@ -121,8 +128,8 @@ TEST(ContentDownloaderTest, EveryFaultFailsOnceAndTheNextDownloadReusesWhatWasVe
         EXPECT_EQ(rig.PartialBytes(kBig) > 0, c.leavesPartial);
 
         rig.server.ClearFaults();
-        if (c.fault == Fault::Stall) {  // the retry runs with the generous time-out again
-            rig.config.stallTimeoutSeconds = 5.0;
+        if (c.tighten) {
+            rig.config = generous;
             rig.Reset();
             rig.client.reset();
         }
@@ -202,6 +209,7 @@ TEST(ContentDownloaderTest, AHostileCatalogueIsRefusedWithOneErrorAndTheCacheSta
         std::string what;
         std::optional<std::string> text;  // none: not on the server
         std::string mentions;
+        Fault fault = Fault::None;  // how the server sends it
     };
     const Case cases[] = {
         {"a path that goes up", with("../escape.bin"), "goes up with '..'"},
@@ -214,14 +222,19 @@ TEST(ContentDownloaderTest, AHostileCatalogueIsRefusedWithOneErrorAndTheCacheSta
         {"the embedded collection", embeddedText, "'embedded', not 'remote'"},
         {"too long a text", std::string(9u << 20, ' '), "more than the 8388608 bytes expected"},
         {"no catalogue", std::nullopt, "HTTP 404"},
+        // Faster than the minimum rate, but 7 s long at 640 bytes a second.
+        {"a catalogue trickled past its deadline", valid + std::string(4000, ' '),
+         "timed out: not complete after 1 s", Fault::Trickle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DownloadRig rig;
+        rig.config.catalogueDeadlineSeconds = 1.0;
         if (c.text)
             rig.server.Serve(rig.ServerPath("catalogue.json"), *c.text);
         else
             rig.server.SetFault(rig.ServerPath("catalogue.json"), Fault::NotFound);
+        if (c.fault != Fault::None) rig.server.SetFault(rig.ServerPath("catalogue.json"), c.fault);
         fs::create_directories(rig.Cache() / "sea");
         std::ofstream(rig.Cache() / "catalogue.json") << "earlier catalogue";
         std::ofstream(rig.Cache() / kSmall, std::ios::binary) << rig.remote.Bytes(kSmall);

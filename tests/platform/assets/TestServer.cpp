@@ -10,6 +10,8 @@ namespace quodra::testing {
 namespace {
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kTrickleBytes = 64;
+constexpr double kTrickleSeconds = 0.1;
 
 std::uint64_t RangeStart(const httplib::Request& request) {
     const std::string range = request.get_header_value("Range");
@@ -103,6 +105,10 @@ TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
                     return false;
                 }
                 if (fault == Fault::Stall) size = std::min<std::size_t>(size, 1024);
+                if (fault == Fault::Trickle) {
+                    if (offset > 0 && !Pause(kTrickleSeconds)) return false;
+                    size = std::min(size, kTrickleBytes);
+                }
                 CountBytes(path, round, size);
                 return sink.write(body->data() + offset, size);
             },
@@ -191,6 +197,11 @@ void TestServer::WaitUntilReleased() {
     const int generation = m_stallGeneration;
     // Bounded, so that a client that never gives up cannot hang the suite.
     m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_stopping || m_stallGeneration != generation; });
+}
+
+bool TestServer::Pause(double seconds) {
+    std::unique_lock lock(m_mutex);
+    return !m_changed.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_stopping; });
 }
 
 TestServer::PathStats TestServer::Stats(const std::string& path) const {
