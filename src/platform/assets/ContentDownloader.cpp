@@ -158,17 +158,23 @@ struct ContentDownloader::FileSink {
     std::uint64_t onDisk = 0;    // what the partial file holds; refusals leave it as it was
     int fd = -1;
     std::string refusal;
+    bool dropPartial = false;  // the partial file cannot be resumed: removed after the attempt
     std::shared_ptr<Shared> shared;
 
     bool OnResponse(const HttpResponseHead& head) {
         int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
         if (head.status == 206) {
             const std::optional<ContentRange> range = ParseContentRange(head.contentRange);
-            if (!range || range->first != start || (range->total && *range->total != expected)) {
+            if (!range || (range->total && *range->total != expected) || (range->first != start && range->first != 0)) {
                 refusal = "the server answered the request for bytes from " + std::to_string(start) +
                           " with the range '" + head.contentRange + "'";
+                // A server that will not go on from these bytes would refuse them again on
+                // every attempt: the next one asks for the whole file.
+                dropPartial = start > 0;
                 return false;
             }
+            // From byte 0 whatever was asked: the whole file anew.
+            if (range->first == 0) StartOver();
             flags |= start > 0 ? O_APPEND : O_TRUNC;
         } else if (head.status == 200) {
             if (head.contentLength && *head.contentLength != expected) {
@@ -176,13 +182,15 @@ struct ContentDownloader::FileSink {
                           std::to_string(expected);
                 return false;
             }
-            // The whole file again (the server ignored the range): start over.
-            shared->downloaded -= std::min(shared->downloaded.load(), start);
-            start = 0;
-            onDisk = 0;
+            // The whole file again (the server ignored the range).
+            StartOver();
             flags |= O_TRUNC;
         } else {
             refusal = "HTTP " + std::to_string(head.status);
+            if (head.status == 416 && start > 0) {
+                refusal += " for the bytes from " + std::to_string(start);
+                dropPartial = true;
+            }
             return false;
         }
         fd = ::open(path.c_str(), flags, 0644);
@@ -191,6 +199,13 @@ struct ContentDownloader::FileSink {
             return false;
         }
         return true;
+    }
+
+    // Writes from byte 0: what the partial file held no longer counts.
+    void StartOver() {
+        shared->downloaded -= std::min(shared->downloaded.load(), start);
+        start = 0;
+        onDisk = 0;
     }
 
     bool OnBody(const char* data, std::size_t size) {
@@ -207,9 +222,13 @@ struct ContentDownloader::FileSink {
         return true;
     }
 
+    // After the attempt, on the HTTP worker.
     void Close() {
         if (fd >= 0) ::close(fd);
         fd = -1;
+        if (!dropPartial) return;
+        ::unlink(path.c_str());
+        StartOver();
     }
 };
 

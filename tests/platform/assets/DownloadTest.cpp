@@ -151,22 +151,61 @@ TEST(ContentDownloaderTest, EveryFaultFailsOnceAndTheNextDownloadReusesWhatWasVe
     }
 }
 
-TEST(ContentDownloaderTest, AServerThatIgnoresTheRangeSendsTheWholeFileAgain) {
-    DownloadRig rig;
-    rig.server.SetFault(rig.ServerPath(kBig), Fault::DropMidway, 1);
-    ASSERT_FALSE(rig.Download().succeeded);
-    ASSERT_EQ(rig.PartialBytes(kBig), 150000u);
+TEST(ContentDownloaderTest, APartialFileTheServerWillNotResumeIsFetchedWhole) {
+    struct Case {
+        const char* answer;
+        Fault fault;
+        bool wholeInTheAnswer;  // the answer to the resume carries the whole file
+        std::string mentions;   // in the warning of a resume that is refused
+    };
+    const Case cases[] = {
+        {"200 with the whole file", Fault::IgnoreRange, true, ""},
+        {"206 from byte 0", Fault::RangeFromZero, true, ""},
+        {"206 from another byte", Fault::RangeElsewhere, false, "with the range 'bytes 75000-299999/300000'"},
+        {"416", Fault::RangeNotSatisfiable, false, "HTTP 416"},
+    };
+    for (const Case& c : cases) {
+        for (const int retries : {0, 1}) {
+            SCOPED_TRACE(std::string(c.answer) + ", " + std::to_string(retries) + " retries");
+            DownloadRig rig;
+            rig.config.retryCount = retries;
+            rig.server.SetFault(rig.ServerPath(kBig), Fault::DropMidway, 1 + retries);
+            ASSERT_FALSE(rig.Download().succeeded);
+            ASSERT_EQ(rig.PartialBytes(kBig), 150000u);
 
-    rig.server.SetFault(rig.ServerPath(kBig), Fault::IgnoreRange);
-    const std::uint64_t sentBefore = rig.server.Stats(rig.ServerPath(kBig)).bodyBytes;
-    const Result result = rig.Download([&] {
-        const ContentDownloader::Progress progress = rig.Downloader().CurrentProgress();
-        EXPECT_LE(progress.downloadedBytes, progress.totalBytes);
-    });
-    ASSERT_TRUE(result.succeeded) << result.error;
-    EXPECT_EQ(rig.server.Stats(rig.ServerPath(kBig)).rangeStarts.back(), 150000u);
-    EXPECT_EQ(rig.server.Stats(rig.ServerPath(kBig)).bodyBytes - sentBefore, 300000u);
-    rig.ExpectLabelInCache();
+            // The fault stays for every request that asks for a range.
+            rig.server.SetFault(rig.ServerPath(kBig), c.fault);
+            LogCapture log;
+            const Result resumed = rig.Download([&] {
+                const ContentDownloader::Progress progress = rig.Downloader().CurrentProgress();
+                EXPECT_LE(progress.downloadedBytes, progress.totalBytes);
+            });
+            const std::vector<std::uint64_t> starts =
+                rig.server.Stats(rig.ServerPath(kBig)).rounds[rig.LastRound()].rangeStarts;
+            ASSERT_FALSE(starts.empty());
+            EXPECT_EQ(starts.front(), 150000u) << "the download tries to resume first";
+            if (c.wholeInTheAnswer) {
+                ASSERT_TRUE(resumed.succeeded) << resumed.error;
+                EXPECT_EQ(starts.size(), 1u);
+                rig.ExpectLabelInCache();
+                continue;
+            }
+            // The partial is dropped, so the next attempt, in this run or the next, asks for
+            // the whole file and is served.
+            if (retries == 0) {
+                EXPECT_FALSE(resumed.succeeded);
+                EXPECT_NE(resumed.error.find(c.mentions), std::string::npos) << resumed.error;
+                EXPECT_EQ(rig.PartialBytes(kBig), 0u);
+                ASSERT_TRUE(rig.Download().succeeded);
+                EXPECT_TRUE(rig.server.Stats(rig.ServerPath(kBig)).rounds[rig.LastRound()].rangeStarts.empty());
+            } else {
+                ASSERT_TRUE(resumed.succeeded) << resumed.error;
+                EXPECT_EQ(starts.size(), 1u) << "the retry asks for no range";
+                EXPECT_EQ(CountContaining(log.Messages(LogLevel::Warning), c.mentions), 1u);
+            }
+            rig.ExpectLabelInCache();
+        }
+    }
 }
 
 TEST(ContentDownloaderTest, RetriesAFailedFileAsConfigured) {

@@ -26,7 +26,11 @@ TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
         std::string path = request.path;
         const bool moved = path.starts_with("/moved/");
         if (moved) path = path.substr(6);
-        const Fault fault = moved ? Fault::None : TakeFault(path);
+        Fault fault = moved ? Fault::None : TakeFault(path);
+        const bool ranged = request.has_header("Range");
+        if (!ranged && (fault == Fault::RangeFromZero || fault == Fault::RangeElsewhere ||
+                        fault == Fault::RangeNotSatisfiable))
+            fault = Fault::None;
         const std::string round = request.get_header_value(kRoundHeader);
         std::shared_ptr<const std::string> body;
         {
@@ -71,6 +75,16 @@ TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
             case Fault::IgnoreRange:
                 const_cast<httplib::Request&>(request).ranges.clear();
                 break;
+            case Fault::RangeFromZero:
+                const_cast<httplib::Request&>(request).ranges = {{0, -1}};
+                break;
+            case Fault::RangeElsewhere:
+                const_cast<httplib::Request&>(request).ranges = {{static_cast<ssize_t>(RangeStart(request) / 2), -1}};
+                break;
+            case Fault::RangeNotSatisfiable:
+                response.status = 416;
+                response.set_header("Content-Range", "bytes */" + std::to_string(body->size()));
+                return;
             case Fault::Chunked:
                 response.set_chunked_content_provider(
                     "application/octet-stream", [this, body, path, round](std::size_t offset, httplib::DataSink& sink) {

@@ -38,6 +38,10 @@ public:
         RedirectLoop,    // 302 to the path itself
         Chunked,         // the body without a length, in chunks
         Trickle,         // 64 bytes of the body every 0.1 s (640 bytes a second), never stalling
+        // Answers to a Range request (others are served as usual):
+        RangeFromZero,        // 206 with the whole body, from byte 0
+        RangeElsewhere,       // 206 from half the offset asked for
+        RangeNotSatisfiable,  // 416
     };
 
     struct PathStats {
