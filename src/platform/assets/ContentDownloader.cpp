@@ -406,17 +406,26 @@ ContentDownloader::CheckOutcome ContentDownloader::PlanCache(const std::string& 
                         Quoted(parsed.catalogue.Collection()) + ", not 'remote'";
         return outcome;
     }
+    // The cache holds plain files and folders only: a link where the downloader reads,
+    // writes or renames is refused, never followed.
+    for (const std::string_view own : {kPartialFolder, kCatalogueFile}) {
+        const AssetPath::Confined place = AssetPath::ConfineWithoutLinks(cache, own);
+        if (!place.Ok()) {
+            outcome.error = "the download cache " + cache.string() + " cannot be used: " + place.error;
+            return outcome;
+        }
+    }
     std::error_code ec;
     fs::create_directories(cache / kPartialFolder, ec);
-    const AssetPath::Confined partialFolder = AssetPath::Confine(cache, kPartialFolder);
+    const AssetPath::Confined partialFolder = AssetPath::ConfineWithoutLinks(cache, kPartialFolder);
     if (ec || !partialFolder.Ok()) {
         outcome.error =
             "the download cache " + cache.string() + " cannot be used: " + (ec ? ec.message() : partialFolder.error);
         return outcome;
     }
     outcome.error = ListLabelFiles(parsed.catalogue, label, cache, partialFolder.path, outcome.jobs);
+    if (outcome.error.empty()) outcome.error = KeepMissing(outcome.jobs, outcome.reused);
     if (!outcome.error.empty()) return outcome;
-    outcome.reused = KeepMissing(outcome.jobs);
     outcome.catalogue = std::move(parsed.catalogue);
     return outcome;
 }
@@ -437,8 +446,10 @@ std::string ContentDownloader::ListLabelFiles(const Catalogue& catalogue, const 
                     return "the remote catalogue lists " + what + " twice with different contents";
                 continue;
             }
-            const AssetPath::Confined target = AssetPath::Confine(cache, file.path);
-            if (!target.Ok()) return "the remote catalogue lists " + what + ", which is refused: " + target.error;
+            if (std::string reason = AssetPath::Check(file.path); !reason.empty())
+                return "the remote catalogue lists " + what + ", which is refused: " + reason;
+            const AssetPath::Confined target = AssetPath::ConfineWithoutLinks(cache, file.path);
+            if (!target.Ok()) return "the download cache cannot take " + what + ": " + target.error;
             FileJob job;
             job.file = file;
             job.asset = entry->name;
@@ -451,8 +462,8 @@ std::string ContentDownloader::ListLabelFiles(const Catalogue& catalogue, const 
     return {};
 }
 
-std::size_t ContentDownloader::KeepMissing(std::vector<FileJob>& jobs) {
-    std::size_t reused = 0;
+std::string ContentDownloader::KeepMissing(std::vector<FileJob>& jobs, std::size_t& reused) {
+    reused = 0;
     std::vector<FileJob> missing;
     std::error_code ec;
     for (FileJob& job : jobs) {
@@ -460,7 +471,14 @@ std::size_t ContentDownloader::KeepMissing(std::vector<FileJob>& jobs) {
             ++reused;
             continue;
         }
-        std::uintmax_t partialSize = fs::is_regular_file(job.partial, ec) ? fs::file_size(job.partial, ec) : 0;
+        const fs::file_status status = fs::symlink_status(job.partial, ec);
+        if (fs::is_symlink(status))
+            return "the download cache cannot take " + Describe(job.file, job.asset) + ": the symbolic link " +
+                   job.partial.string() + " is not followed";
+        if (fs::exists(status) && !fs::is_regular_file(status))
+            return "the download cache cannot take " + Describe(job.file, job.asset) + ": its partial file " +
+                   job.partial.string() + " is not a plain file";
+        std::uintmax_t partialSize = fs::is_regular_file(status) ? fs::file_size(job.partial, ec) : 0;
         if (ec) partialSize = 0;
         if (partialSize == job.file.size && FileVerifier::Verify(job.partial, job.file.size, job.file.sha256).Valid()) {
             fs::create_directories(job.target.parent_path(), ec);
@@ -479,7 +497,7 @@ std::size_t ContentDownloader::KeepMissing(std::vector<FileJob>& jobs) {
         missing.push_back(std::move(job));
     }
     jobs = std::move(missing);
-    return reused;
+    return {};
 }
 
 void ContentDownloader::OnChecked(std::uint64_t runId, std::shared_ptr<CheckOutcome> outcome) {
@@ -611,11 +629,16 @@ void ContentDownloader::SaveCatalogue() {
         std::string error;
         std::error_code ec;
         fs::create_directories(temporary.parent_path(), ec);
-        if (std::FILE* file = std::fopen(temporary.c_str(), "wb")) {
-            const bool written = std::fwrite(text->data(), 1, text->size(), file) == text->size();
-            const bool flushed = std::fflush(file) == 0;
-            const bool closed = std::fclose(file) == 0;
-            if (!written || !flushed || !closed) error = std::string("it cannot be written: ") + std::strerror(errno);
+        // Not followed: a link planted under this name is refused, never written through.
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0) {
+            const bool written = WriteAll(fd, text->data(), text->size());
+            const int writeErrno = errno;
+            const bool closed = ::close(fd) == 0;
+            if (!written || !closed)
+                error = std::string("it cannot be written: ") + std::strerror(written ? errno : writeErrno);
+        } else if (errno == ELOOP) {
+            error = "the symbolic link " + temporary.string() + " is not followed";
         } else {
             error = std::string("it cannot be created: ") + std::strerror(errno);
         }

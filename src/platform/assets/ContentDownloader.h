@@ -4,7 +4,10 @@
 // only then renamed to its place, so a file under its final name is always a verified
 // one. An interrupted file resumes from the bytes already on disk (HTTP Range; a server
 // that ignores the range sends the whole file again), files already valid in the cache
-// are not fetched again, and each request is retried as configured.
+// are not fetched again, and each request is retried as configured. The cache holds
+// plain files and folders only: a symbolic link met where the downloader reads, writes or
+// renames (the partial folder, a partial file, the catalogue, a file's place or a folder
+// on its way) refuses the download; no link is followed, written through or renamed.
 //
 // Layout of the cache folder (normally AppPaths::CacheDir() / "remote"):
 //   catalogue.json   the remote catalogue, written when a label download has completed
@@ -106,9 +109,10 @@ private:
     static std::string ListLabelFiles(const Catalogue& catalogue, const std::string& label,
                                       const std::filesystem::path& cache, const std::filesystem::path& partialFolder,
                                       std::vector<FileJob>& jobs);
-    // Drops the files already valid in the cache (moving complete partials into place)
-    // and notes how much of the others is on disk. Returns how many were dropped.
-    static std::size_t KeepMissing(std::vector<FileJob>& jobs);
+    // Drops the files already valid in the cache (moving complete partials into place),
+    // counting them in `reused`, and notes how much of the others is on disk. A refusal
+    // when a partial file is a link or no plain file.
+    static std::string KeepMissing(std::vector<FileJob>& jobs, std::size_t& reused);
     void StartFile(std::size_t index);
     void OnFileEnded(std::uint64_t runId, std::size_t index, HttpResult result, std::string refusal,
                      std::uint64_t bytesOnDisk);

@@ -293,6 +293,61 @@ TEST(ContentDownloaderTest, AHostileCatalogueIsRefusedWithOneErrorAndTheCacheSta
     }
 }
 
+TEST(ContentDownloaderTest, ALinkPlantedInTheCacheIsRefusedAndNeverFollowedOrRenamed) {
+    struct Case {
+        const char* link;    // below the cache; "PARTIAL" is the big file's partial file
+        const char* target;  // below the test's folder: "victim" is a file, "elsewhere" a folder
+    };
+    const Case cases[] = {
+        {".partial/catalogue.json.tmp", "victim"},
+        {".partial", "elsewhere"},
+        {".partial", "cache/elsewhere"},
+        {"PARTIAL", "victim"},
+        {"PARTIAL", "cache/later/decoy.bin"},
+        {"sea/whale.json", "victim"},
+        {"sea/whale.json", "cache/later/decoy.bin"},
+        {"forest", "elsewhere"},
+        {"forest", "cache/elsewhere"},
+        {"catalogue.json", "victim"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.link) + " -> " + c.target);
+        DownloadRig rig;
+        std::string link = c.link;
+        if (link == "PARTIAL") {
+            // A partial file of the big one, made by a download cut short, then swapped.
+            rig.server.SetFault(rig.ServerPath(kBig), Fault::DropMidway, 1);
+            ASSERT_FALSE(rig.Download().succeeded);
+            for (const fs::directory_entry& entry : fs::directory_iterator(rig.Cache() / ".partial"))
+                link = entry.path().lexically_relative(rig.Cache()).string();
+            ASSERT_NE(link, "PARTIAL");
+            fs::remove(rig.Cache() / link);
+        }
+        const fs::path victim = rig.temp.Path() / c.target;
+        const std::string decoy = "not to be written through";
+        fs::create_directories(rig.temp.Path() / "elsewhere");
+        fs::create_directories(rig.Cache() / "elsewhere");
+        fs::create_directories(rig.Cache() / "later");
+        std::ofstream(rig.temp.Path() / "victim") << decoy;
+        std::ofstream(rig.Cache() / "later/decoy.bin") << decoy;
+        fs::create_directories((rig.Cache() / link).parent_path());
+        fs::create_symlink(victim, rig.Cache() / link);
+
+        LogCapture log;
+        const Result result = rig.Download();
+        EXPECT_FALSE(result.succeeded);
+        EXPECT_NE(result.error.find("symbolic link " + (rig.Cache() / link).string()), std::string::npos)
+            << result.error;
+        EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+        std::error_code ec;
+        EXPECT_EQ(fs::read_symlink(rig.Cache() / link, ec), victim) << "the link stays where it was";
+        EXPECT_EQ(DownloadRig::ReadFile(rig.temp.Path() / "victim"), decoy);
+        EXPECT_EQ(DownloadRig::ReadFile(rig.Cache() / "later/decoy.bin"), decoy);
+        EXPECT_TRUE(fs::is_empty(rig.temp.Path() / "elsewhere"));
+        EXPECT_TRUE(fs::is_empty(rig.Cache() / "elsewhere"));
+    }
+}
+
 TEST(ContentDownloaderTest, TheAccessTokenTravelsOnlyInTheAuthorizationHeader) {
     const std::string token = "kT9-secret-Token";
     DownloadRig rig;
