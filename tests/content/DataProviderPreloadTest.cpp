@@ -1,5 +1,6 @@
 #include "ContentSet.h"
 #include "../platform/assets/NginxHttpServer.h"
+#include "../platform/assets/PrivateTmpfs.h"
 #include "../platform/assets/TestServer.h"
 #include "content/Level.h"
 #include "content/LevelContent.h"
@@ -9,6 +10,7 @@
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/Base64.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/PreferenceStore.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -26,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ContentSet;
 using testing::NginxHttpServer;
+using testing::PrivateTmpfs;
 using testing::TestRuntime;
 using testing::TestServer;
 using Collection = ContentSet::Collection;
@@ -501,6 +504,43 @@ const FaultCase kFaultCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(ServerFaults, DataProviderFaultTest, ::testing::ValuesIn(kFaultCases),
                          [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- a full disk
+
+TEST(DataProviderPreloadTest, APreloadThatWouldFillTheDiskIsRefusedAndTheChildsProgressStillSaves) {
+    if (!PrivateTmpfs::Inside()) return PrivateTmpfs::RunThisTestInside(8u << 20);
+    PublishedContent published;
+    const fs::path disk = PrivateTmpfs::Folder();
+    const std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(disk / "data/prefs.db");
+    store->SetString("progress", "farm/cow");
+    ASSERT_TRUE(store->Save());
+    // Room for the download's files alone, none for anything else.
+    std::uint64_t files = 0;
+    for (const ListedFile& file : published.files)
+        files += (file.size + PrivateTmpfs::BlockSize() - 1) / PrivateTmpfs::BlockSize() * PrivateTmpfs::BlockSize();
+    ASSERT_TRUE(PrivateTmpfs::LeaveAvailable(files, disk / "filler"));
+
+    LogCapture log;
+    ProviderRun run(published.content, published.Url(), [&](ContentDeliverySettings& settings) {
+        settings.cacheFolder = disk / "cache";
+        settings.remote.freeSpaceMarginBytes = 0;  // the least margin
+    });
+    run.Initialize();
+    ASSERT_TRUE(run.RunPreload());
+    ASSERT_EQ(run.events.finished.size(), 1u);
+    const PreloadEvents::Finish& finish = run.events.finished.front();
+    EXPECT_FALSE(finish.succeeded);
+    EXPECT_NE(finish.message.find("not enough free space"), std::string::npos) << finish.message;
+    EXPECT_TRUE(run.provider->RequirePreload());
+    EXPECT_EQ(CountContaining(log.Messages(LogLevel::Error), "not enough free space"), 1u);
+    EXPECT_EQ(published.FileBytesSent(), 0u) << "no file is fetched";
+    EXPECT_EQ(PrivateTmpfs::Available(), files) << "nothing is written";
+    EXPECT_EQ(Ids(run.provider->GetAvailableWorlds()), (std::vector<std::string>{"farm", "sea"}));
+    EXPECT_TRUE(run.LoadFirstLevel("farm"));
+
+    store->SetString("progress", "farm/cow farm/pig");
+    EXPECT_TRUE(store->Save()) << "the child's progress still has room";
+}
 
 // ---------------------------------------------------------------- later starts
 

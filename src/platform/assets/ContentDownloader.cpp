@@ -1,6 +1,7 @@
 #include "platform/assets/ContentDownloader.h"
 
 #include "platform/assets/AssetPath.h"
+#include "platform/assets/DiskSpace.h"
 #include "platform/assets/FileVerifier.h"
 #include "platform/core/Log.h"
 
@@ -148,6 +149,7 @@ struct ContentDownloader::CheckOutcome {
     std::optional<Catalogue> catalogue;
     std::vector<FileJob> jobs;
     std::size_t reused = 0;
+    std::optional<DiskSpace::Figures> disk;  // of the cache, once planned
 };
 
 // The receiving end of one attempt at one file, used on the HTTP worker thread.
@@ -426,6 +428,7 @@ ContentDownloader::CheckOutcome ContentDownloader::PlanCache(const std::string& 
     outcome.error = ListLabelFiles(parsed.catalogue, label, cache, partialFolder.path, outcome.jobs);
     if (outcome.error.empty()) outcome.error = KeepMissing(outcome.jobs, outcome.reused);
     if (!outcome.error.empty()) return outcome;
+    outcome.disk = DiskSpace::Of(cache);
     outcome.catalogue = std::move(parsed.catalogue);
     return outcome;
 }
@@ -521,6 +524,7 @@ void ContentDownloader::OnChecked(std::uint64_t runId, std::shared_ptr<CheckOutc
     run.result.bytesToFetch = total - onDisk;
     m_shared->total = total;
     m_shared->downloaded = onDisk;
+    if (!run.measureOnly && !EnoughRoom(*outcome)) return;
     if (run.measureOnly) {
         Succeed();
     } else if (run.jobs.empty()) {
@@ -528,6 +532,26 @@ void ContentDownloader::OnChecked(std::uint64_t runId, std::shared_ptr<CheckOutc
     } else {
         run.phase = Run::Phase::Files;
     }
+}
+
+bool ContentDownloader::EnoughRoom(const CheckOutcome& planned) {
+    Run& run = *m_run;
+    if (!planned.disk) {
+        Log::Warning("[Content] the free space of the download cache's disk (" + m_cacheFolder.string() +
+                     ") cannot be read; the download goes ahead unchecked");
+        return true;
+    }
+    // Checked once, before anything is written: a download that would leave the disk
+    // without room for the game's own files (the child's progress) does not start.
+    const DiskSpace::Figures& disk = *planned.disk;
+    std::uint64_t writes = disk.Taken(run.catalogueText->size());
+    for (const FileJob& job : run.jobs) writes += disk.Taken(job.file.size) - disk.Taken(job.bytesOnDisk);
+    const std::uint64_t margin = m_config.FreeSpaceMargin();
+    if (disk.available >= writes && disk.available - writes >= margin) return true;
+    Fail("not enough free space: the download needs " + std::to_string(writes) + " bytes and " +
+         std::to_string(margin) + " must stay free for the game's own files, but the disk of the download cache " +
+         m_cacheFolder.string() + " has " + std::to_string(disk.available) + " bytes free");
+    return false;
 }
 
 void ContentDownloader::StartFile(std::size_t index) {

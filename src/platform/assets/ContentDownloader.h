@@ -4,7 +4,9 @@
 // only then renamed to its place, so a file under its final name is always a verified
 // one. An interrupted file resumes from the bytes already on disk (HTTP Range; a server
 // that ignores the range sends the whole file again), files already valid in the cache
-// are not fetched again, and each request is retried as configured. The cache holds
+// are not fetched again, and each request is retried as configured. A download starts
+// only when the cache's disk can take what it still has to fetch and keep the configured
+// margin free, so it never fills the disk the child's progress is saved on. The cache holds
 // plain files and folders only: a symbolic link met where the downloader reads, writes or
 // renames (the partial folder, a partial file, the catalogue, a file's place or a folder
 // on its way) refuses the download; no link is followed, written through or renamed.
@@ -113,6 +115,9 @@ private:
     // counting them in `reused`, and notes how much of the others is on disk. A refusal
     // when a partial file is a link or no plain file.
     static std::string KeepMissing(std::vector<FileJob>& jobs, std::size_t& reused);
+    // Whether the cache's disk can take what the run still fetches and keep the margin
+    // free; otherwise the run fails.
+    bool EnoughRoom(const CheckOutcome& planned);
     void StartFile(std::size_t index);
     void OnFileEnded(std::uint64_t runId, std::size_t index, HttpResult result, std::string refusal,
                      std::uint64_t bytesOnDisk);

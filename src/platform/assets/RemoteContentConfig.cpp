@@ -2,6 +2,7 @@
 
 #include "platform/assets/Base64.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quodra {
@@ -112,6 +113,10 @@ HttpClientSettings RemoteContentConfig::ClientSettings() const {
     settings.minRateSeconds = minRateSeconds;
     settings.maxRedirects = maxRedirects;
     return settings;
+}
+
+std::uint64_t RemoteContentConfig::FreeSpaceMargin() const {
+    return std::max(freeSpaceMarginBytes, kMinFreeSpaceMarginBytes);
 }
 
 }  // namespace quodra

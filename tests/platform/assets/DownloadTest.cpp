@@ -1,4 +1,5 @@
 #include "DownloadRig.h"
+#include "PrivateTmpfs.h"
 #include "platform/assets/Base64.h"
 #include "platform/core/Log.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::DownloadRig;
+using testing::PrivateTmpfs;
 using testing::RemoteFixture;
 using Fault = testing::TestServer::Fault;
 using Result = ContentDownloader::Result;
@@ -345,6 +347,56 @@ TEST(ContentDownloaderTest, ALinkPlantedInTheCacheIsRefusedAndNeverFollowedOrRen
         EXPECT_EQ(DownloadRig::ReadFile(rig.Cache() / "later/decoy.bin"), decoy);
         EXPECT_TRUE(fs::is_empty(rig.temp.Path() / "elsewhere"));
         EXPECT_TRUE(fs::is_empty(rig.Cache() / "elsewhere"));
+    }
+}
+
+TEST(ContentDownloaderTest, ADownloadThatWouldFillTheDiskIsRefusedBeforeItStarts) {
+    if (!PrivateTmpfs::Inside()) return PrivateTmpfs::RunThisTestInside(4u << 20);
+    const std::uint64_t block = PrivateTmpfs::BlockSize();
+    auto blocks = [block](std::uint64_t bytes) { return (bytes + block - 1) / block * block; };
+    // What the label and its catalogue take on this disk, and the least that stays free.
+    const RemoteFixture remote = DownloadRig::DefaultCollection();
+    std::uint64_t writes = blocks(remote.CatalogueText().size());
+    for (const std::string& path : remote.PathsWithLabel("preload")) writes += blocks(remote.Bytes(path).size());
+    const std::uint64_t margin = RemoteContentConfig::kMinFreeSpaceMarginBytes;
+
+    struct Case {
+        const char* what;
+        std::uint64_t available;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"room for the download and the margin", writes + margin, true},
+        {"a block short", writes + margin - block, false},
+        {"less than the margin alone", 64 * 1024, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DownloadRig rig;
+        rig.cacheFolder = PrivateTmpfs::Folder() / "cache";
+        rig.config.freeSpaceMarginBytes = 0;  // the least margin is kept all the same
+        const fs::path filler = PrivateTmpfs::Folder() / "filler";
+        fs::remove_all(rig.Cache());
+        fs::remove(filler);
+        ASSERT_TRUE(PrivateTmpfs::LeaveAvailable(c.available, filler));
+
+        LogCapture log;
+        const Result result = rig.Download();
+        EXPECT_EQ(result.succeeded, c.starts) << result.error;
+        if (c.starts) {
+            rig.ExpectLabelInCache();
+            EXPECT_GE(PrivateTmpfs::Available(), margin) << "the margin stays free";
+            continue;
+        }
+        EXPECT_NE(result.error.find("not enough free space: the download needs " + std::to_string(writes) +
+                                    " bytes and " + std::to_string(margin) + " must stay free"),
+                  std::string::npos)
+            << result.error;
+        EXPECT_NE(result.error.find("has " + std::to_string(c.available) + " bytes free"), std::string::npos)
+            << result.error;
+        EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+        EXPECT_EQ(rig.server.TotalRequests(), 1) << "only the catalogue is asked for";
+        EXPECT_EQ(PrivateTmpfs::Available(), c.available) << "nothing is written";
     }
 }
 
