@@ -1,5 +1,6 @@
 #include "platform/assets/AssetCollection.h"
 
+#include "platform/assets/ServerText.h"
 #include "platform/core/Log.h"
 
 #include <fcntl.h>
@@ -98,7 +99,7 @@ AssetCollection::Loaded AssetCollection::Read(const CatalogueEntry& entry) const
         FileVerifier::Read read = where.Ok() ? FileVerifier::ReadVerified(where.path, file.size, file.sha256)
                                              : FileVerifier::Read{{}, {FileVerifier::Outcome::Refused, where.error}};
         if (!read.check.Valid()) {
-            loaded.error = "file " + file.path + ": " + read.check.reason;
+            loaded.error = "file " + ServerText::Escape(file.path) + ": " + read.check.reason;
             loaded.damaged = read.check.outcome != FileVerifier::Outcome::Missing;
             loaded.data.files.clear();
             return loaded;

@@ -3,6 +3,7 @@
 #include "platform/assets/AssetPath.h"
 #include "platform/assets/DiskSpace.h"
 #include "platform/assets/FileVerifier.h"
+#include "platform/assets/ServerText.h"
 #include "platform/core/Log.h"
 
 #include <fcntl.h>
@@ -72,7 +73,8 @@ std::string PartialName(const CatalogueFile& file) {
     return file.sha256 + "-" + Hex64(hash) + ".part";
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Catalogue text (printable, the catalogue checks it) in a message: quoted, not too long.
+std::string Quoted(std::string_view text) { return "'" + ServerText::Escape(text) + "'"; }
 
 std::string Describe(const CatalogueFile& file, std::string_view asset) {
     return "file " + Quoted(file.path) + " (asset " + Quoted(asset) + ")";
@@ -141,6 +143,7 @@ struct ContentDownloader::Run {
     int diskTasks = 0;    // worker tasks under way
     std::string failure;  // once set, the run ends as soon as nothing is under way
     bool cancelled = false;
+    bool refused = false;  // the catalogue arrived and was refused, or the cache cannot be used
     Result result;
 };
 
@@ -169,7 +172,7 @@ struct ContentDownloader::FileSink {
             const std::optional<ContentRange> range = ParseContentRange(head.contentRange);
             if (!range || (range->total && *range->total != expected) || (range->first != start && range->first != 0)) {
                 refusal = "the server answered the request for bytes from " + std::to_string(start) +
-                          " with the range '" + head.contentRange + "'";
+                          " with the range '" + ServerText::Escape(head.contentRange, 80) + "'";
                 // A server that will not go on from these bytes would refuse them again on
                 // every attempt: the next one asks for the whole file.
                 dropPartial = start > 0;
@@ -380,6 +383,7 @@ void ContentDownloader::OnCatalogueEnded(std::uint64_t runId, HttpResult result,
     run.catalogueTransfer = 0;
     if (!run.failure.empty()) return;
     const std::string url = m_config.CatalogueUrl();
+    run.refused = result.tooLong;
     if (!result.completed || !refusal.empty()) {
         AttemptFailed("the remote catalogue " + url, refusal.empty() ? result.error : refusal, run.catalogueAttempts,
                       run.catalogueNotBefore);
@@ -509,6 +513,7 @@ void ContentDownloader::OnChecked(std::uint64_t runId, std::shared_ptr<CheckOutc
     --run.diskTasks;
     if (!run.failure.empty()) return;
     if (!outcome->error.empty()) {
+        run.refused = true;
         Fail(outcome->error);
         return;
     }
@@ -719,8 +724,10 @@ void ContentDownloader::FinishIfSettled() {
     result.succeeded = false;
     result.error = m_run->failure;
     const std::string line = "[Content] label " + Quoted(m_run->label) + ": " + result.error;
+    // A size query that cannot reach the server is what an offline start looks like; one
+    // that was answered with a catalogue it refuses is worth a warning.
     if (m_run->measureOnly)
-        Log::Info(line);
+        Log::Write(m_run->refused ? LogLevel::Warning : LogLevel::Info, line);
     else if (m_run->cancelled)
         Log::Warning(line);
     else

@@ -1,5 +1,6 @@
 #include "platform/assets/HttpClient.h"
 
+#include "platform/assets/ServerText.h"
 #include "platform/core/Log.h"
 
 #include <curl/curl.h>
@@ -55,6 +56,7 @@ struct HttpClient::Transfer {
     std::uint64_t received = 0;
     bool headDelivered = false;
     bool finished = false;
+    bool tooLong = false;
     SteadyClock::time_point lastActivity = SteadyClock::now();
     SteadyClock::time_point started = SteadyClock::now();
     SteadyClock::time_point periodStart = SteadyClock::now();  // of the minimum-rate count
@@ -204,6 +206,7 @@ bool HttpClient::DeliverHead(Transfer& t) {
     if (head.contentLength && *head.contentLength > t.request.maxBodyBytes) {
         t.failure = "the response announces " + std::to_string(*head.contentLength) + " bytes, more than the " +
                     std::to_string(t.request.maxBodyBytes) + " bytes expected";
+        t.tooLong = true;
         return false;
     }
     return true;
@@ -216,6 +219,7 @@ std::size_t HttpClient::OnBodyData(char* data, std::size_t size, std::size_t cou
     if (!t.headDelivered && !DeliverHead(t)) return CURL_WRITEFUNC_ERROR;
     if (bytes > t.request.maxBodyBytes - std::min(t.received, t.request.maxBodyBytes)) {
         t.failure = "the response is longer than the " + std::to_string(t.request.maxBodyBytes) + " bytes expected";
+        t.tooLong = true;
         return CURL_WRITEFUNC_ERROR;
     }
     t.received += bytes;
@@ -236,6 +240,7 @@ void HttpClient::Finish(Transfer& t, HttpResult result) {
 void HttpClient::Complete(Transfer& t, int curlCode) {
     HttpResult result;
     result.bodyBytes = t.received;
+    result.tooLong = t.tooLong;
     long status = 0;
     if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     result.status = static_cast<int>(status);
@@ -245,7 +250,8 @@ void HttpClient::Complete(Transfer& t, int curlCode) {
     } else if (!t.failure.empty()) {
         result.error = t.failure;
     } else if (t.errorText[0] != '\0') {
-        result.error = t.errorText;
+        // curl's words may quote the server's (a scheme, a header).
+        result.error = ServerText::Escape(t.errorText, 240);
     } else {
         result.error = curl_easy_strerror(static_cast<CURLcode>(curlCode));
     }

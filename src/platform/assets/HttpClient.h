@@ -49,7 +49,8 @@ struct HttpResult {
     bool completed = false;  // the transfer ran to the end of the body, whatever its status
     int status = 0;          // of the last response; 0 when none arrived
     std::uint64_t bodyBytes = 0;
-    std::string error;  // why it did not complete; empty when it did
+    std::string error;     // why it did not complete; empty when it did
+    bool tooLong = false;  // it was stopped for a body longer than the request allows
 };
 
 // Called on the worker thread. onResponse comes once, before the first body byte (or at

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -25,6 +26,20 @@ std::size_t CountContaining(const std::vector<std::string>& lines, const std::st
     std::size_t count = 0;
     for (const std::string& line : lines) count += line.find(text) != std::string::npos;
     return count;
+}
+
+// One line, not too long, and none of what a terminal or a reader would take for more
+// than text: whatever the server sent.
+void ExpectFitForTheLog(const std::string& line) {
+    EXPECT_LE(line.size(), 1000u) << line.substr(0, 1000);
+    EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f || static_cast<unsigned char>(c) == 0xff;
+    })) << line.substr(0, 1000);
+    EXPECT_EQ(line.find("\xe2\x80\xae"), std::string::npos) << "no direction override";
+}
+
+void ExpectFitForTheLog(const LogCapture& log) {
+    for (const LogEntry& entry : log.Entries()) ExpectFitForTheLog(entry.message);
 }
 
 TEST(ContentDownloaderTest, FetchesTheLabelIntoTheCacheAndReportsProgress) {
@@ -165,6 +180,7 @@ TEST(ContentDownloaderTest, APartialFileTheServerWillNotResumeIsFetchedWhole) {
         {"206 from byte 0", Fault::RangeFromZero, true, ""},
         {"206 from another byte", Fault::RangeElsewhere, false, "with the range 'bytes 75000-299999/300000'"},
         {"416", Fault::RangeNotSatisfiable, false, "HTTP 416"},
+        {"206 with a hostile range", Fault::HostileRange, false, "with the range 'bytes \\x1b[2J\\x1b[31merror"},
     };
     for (const Case& c : cases) {
         for (const int retries : {0, 1}) {
@@ -182,6 +198,8 @@ TEST(ContentDownloaderTest, APartialFileTheServerWillNotResumeIsFetchedWhole) {
                 const ContentDownloader::Progress progress = rig.Downloader().CurrentProgress();
                 EXPECT_LE(progress.downloadedBytes, progress.totalBytes);
             });
+            ExpectFitForTheLog(log);
+            ExpectFitForTheLog(resumed.error);
             const std::vector<std::uint64_t> starts =
                 rig.server.Stats(rig.ServerPath(kBig)).rounds[rig.LastRound()].rangeStarts;
             ASSERT_FALSE(starts.empty());
@@ -233,7 +251,7 @@ TEST(ContentDownloaderTest, RetriesAFailedFileAsConfigured) {
     }
 }
 
-TEST(ContentDownloaderTest, AHostileCatalogueIsRefusedWithOneErrorAndTheCacheStaysAsItWas) {
+TEST(ContentDownloaderTest, AHostileCatalogueIsRefusedWithOneErrorOrWarningAndTheCacheStaysAsItWas) {
     auto with = [](const std::string& path) {
         RemoteFixture remote;
         remote.AddFile("sea/whale.json", 2000);
@@ -250,6 +268,7 @@ TEST(ContentDownloaderTest, AHostileCatalogueIsRefusedWithOneErrorAndTheCacheSta
         std::string what;
         std::optional<std::string> text;  // none: not on the server
         std::string mentions;
+        bool refused = true;        // it arrives and is refused (else the server fails to send it)
         Fault fault = Fault::None;  // how the server sends it
     };
     const Case cases[] = {
@@ -262,10 +281,16 @@ TEST(ContentDownloaderTest, AHostileCatalogueIsRefusedWithOneErrorAndTheCacheSta
         {"deep nesting", std::string(100000, '['), "nested deeper"},
         {"the embedded collection", embeddedText, "'embedded', not 'remote'"},
         {"too long a text", std::string(9u << 20, ' '), "more than the 8388608 bytes expected"},
-        {"no catalogue", std::nullopt, "HTTP 404"},
+        {"a long string broken by a control character",
+         "{\"version\": 1, \"collection\": \"" + std::string(100000, 'x') + "\x01", "not valid JSON: line 1"},
+        {"bytes that are not UTF-8", "{\"version\": 1, \"collection\": \"\xff\x1b[2J\"}", "\\xff"},
+        {"a direction override in a name", valid.substr(0, valid.find("asset sea")) + "\u202e" +
+                                               valid.substr(valid.find("asset sea")),
+         "\"name\" is not printable UTF-8"},
+        {"no catalogue", std::nullopt, "HTTP 404", false},
         // Faster than the minimum rate, but 7 s long at 640 bytes a second.
         {"a catalogue trickled past its deadline", valid + std::string(4000, ' '),
-         "timed out: not complete after 1 s", Fault::Trickle},
+         "timed out: not complete after 1 s", false, Fault::Trickle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,6 +317,19 @@ TEST(ContentDownloaderTest, AHostileCatalogueIsRefusedWithOneErrorAndTheCacheSta
         EXPECT_FALSE(fs::exists(rig.temp.Path() / "escape.bin"));
         EXPECT_FALSE(fs::exists("/tmp/escape.bin"));
         EXPECT_FALSE(rig.Downloader().RemoteCatalogue()) << "a refused catalogue is not taken";
+        ExpectFitForTheLog(log);
+
+        // A size query logs the refusal as a warning; a server that fails to answer is
+        // what an offline start looks like.
+        log.Clear();
+        const Result measured = rig.Measure();
+        EXPECT_FALSE(measured.succeeded);
+        EXPECT_NE(measured.error.find(c.mentions), std::string::npos) << measured.error;
+        const std::vector<std::string> warnings = log.Messages(LogLevel::Warning);
+        EXPECT_EQ(CountContaining(warnings, c.mentions), c.refused ? 1u : 0u);
+        EXPECT_EQ(CountContaining(log.Messages(LogLevel::Info), c.mentions), c.refused ? 0u : 1u);
+        EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
+        ExpectFitForTheLog(log);
     }
 }
 

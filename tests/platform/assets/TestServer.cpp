@@ -29,7 +29,7 @@ TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
         Fault fault = moved ? Fault::None : TakeFault(path);
         const bool ranged = request.has_header("Range");
         if (!ranged && (fault == Fault::RangeFromZero || fault == Fault::RangeElsewhere ||
-                        fault == Fault::RangeNotSatisfiable))
+                        fault == Fault::RangeNotSatisfiable || fault == Fault::HostileRange))
             fault = Fault::None;
         const std::string round = request.get_header_value(kRoundHeader);
         std::shared_ptr<const std::string> body;
@@ -81,6 +81,14 @@ TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
             case Fault::RangeElsewhere:
                 const_cast<httplib::Request&>(request).ranges = {{static_cast<ssize_t>(RangeStart(request) / 2), -1}};
                 break;
+            case Fault::HostileRange: {
+                std::string range = "bytes \x1b[2J\x1b[31merror: forged \xe2\x80\xae";
+                while (range.size() < 10000) range += "\x1b[0m\xff";
+                response.status = 206;
+                response.set_header("Content-Range", range);
+                response.set_content(*body, "application/octet-stream");
+                return;
+            }
             case Fault::RangeNotSatisfiable:
                 response.status = 416;
                 response.set_header("Content-Range", "bytes */" + std::to_string(body->size()));

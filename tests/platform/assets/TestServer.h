@@ -42,6 +42,7 @@ public:
         RangeFromZero,        // 206 with the whole body, from byte 0
         RangeElsewhere,       // 206 from half the offset asked for
         RangeNotSatisfiable,  // 416
+        HostileRange,         // 206 with a long Content-Range of terminal escapes and direction marks
     };
 
     struct PathStats {
