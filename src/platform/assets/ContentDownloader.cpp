@@ -17,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace quodra {
 namespace fs = std::filesystem;
@@ -113,7 +114,12 @@ struct ContentDownloader::Shared {
 };
 
 struct ContentDownloader::FileJob {
-    enum class State { Queued, Sending, Verifying, Done };
+    // Staged: complete and verified in the partial folder, waiting to replace the file at
+    // its place, which the cached catalogue may still list; it goes there with the new
+    // catalogue, so a download that fails leaves the cached collection whole.
+    enum class State { Queued, Sending, Verifying, Staged, Done };
+
+    bool InHand() const { return state == State::Staged || state == State::Done; }
 
     CatalogueFile file;
     std::string asset;
@@ -488,12 +494,16 @@ std::string ContentDownloader::KeepMissing(std::vector<FileJob>& jobs, std::size
         std::uintmax_t partialSize = fs::is_regular_file(status) ? fs::file_size(job.partial, ec) : 0;
         if (ec) partialSize = 0;
         if (partialSize == job.file.size && FileVerifier::Verify(job.partial, job.file.size, job.file.sha256).Valid()) {
-            fs::create_directories(job.target.parent_path(), ec);
-            if (!ec) fs::rename(job.partial, job.target, ec);
-            if (!ec) {
-                ++reused;
+            ++reused;
+            if (fs::exists(fs::symlink_status(job.target, ec))) {
+                job.state = FileJob::State::Staged;
+                missing.push_back(std::move(job));
                 continue;
             }
+            fs::create_directories(job.target.parent_path(), ec);
+            if (!ec) fs::rename(job.partial, job.target, ec);
+            if (!ec) continue;
+            --reused;
         }
         if (partialSize >= job.file.size) {
             // Complete but wrong, or longer than the file can be: worth nothing.
@@ -523,6 +533,7 @@ void ContentDownloader::OnChecked(std::uint64_t runId, std::shared_ptr<CheckOutc
     std::uint64_t total = 0;
     std::uint64_t onDisk = 0;
     for (const FileJob& job : run.jobs) {
+        if (job.InHand()) continue;
         total += job.file.size;
         onDisk += job.bytesOnDisk;
     }
@@ -532,7 +543,7 @@ void ContentDownloader::OnChecked(std::uint64_t runId, std::shared_ptr<CheckOutc
     if (!run.measureOnly && !EnoughRoom(*outcome)) return;
     if (run.measureOnly) {
         Succeed();
-    } else if (run.jobs.empty()) {
+    } else if (std::all_of(run.jobs.begin(), run.jobs.end(), [](const FileJob& job) { return job.InHand(); })) {
         SaveCatalogue();
     } else {
         run.phase = Run::Phase::Files;
@@ -550,7 +561,8 @@ bool ContentDownloader::EnoughRoom(const CheckOutcome& planned) {
     // without room for the game's own files (the child's progress) does not start.
     const DiskSpace::Figures& disk = *planned.disk;
     std::uint64_t writes = disk.Taken(run.catalogueText->size());
-    for (const FileJob& job : run.jobs) writes += disk.Taken(job.file.size) - disk.Taken(job.bytesOnDisk);
+    for (const FileJob& job : run.jobs)
+        if (!job.InHand()) writes += disk.Taken(job.file.size) - disk.Taken(job.bytesOnDisk);
     const std::uint64_t margin = m_config.FreeSpaceMargin();
     if (disk.available >= writes && disk.available - writes >= margin) return true;
     Fail("not enough free space: the download needs " + std::to_string(writes) + " bytes and " +
@@ -612,12 +624,15 @@ void ContentDownloader::OnFileEnded(std::uint64_t runId, std::size_t index, Http
     ++run.diskTasks;
     m_workers.Post([shared = m_shared, runId, index, file = job.file, partial = job.partial, target = job.target] {
         std::string error;
+        bool staged = false;
         const FileVerifier::Check check = FileVerifier::Verify(partial, file.size, file.sha256);
         std::error_code ec;
         if (!check.Valid()) {
             error = check.reason;
             fs::remove(partial, ec);
             shared->downloaded -= std::min(shared->downloaded.load(), file.size);
+        } else if (fs::exists(fs::symlink_status(target, ec))) {
+            staged = true;  // replaces a file the cached catalogue may list: with the catalogue
         } else {
             // No fsync: it would double the time of a download, and a file torn by a power
             // cut fails the size and SHA-256 check that comes before every use and every
@@ -626,11 +641,13 @@ void ContentDownloader::OnFileEnded(std::uint64_t runId, std::size_t index, Http
             if (!ec) fs::rename(partial, target, ec);
             if (ec) error = "it cannot be moved into the cache: " + ec.message();
         }
-        shared->Post([runId, index, error](ContentDownloader& self) { self.OnVerified(runId, index, error); });
+        shared->Post([runId, index, error, staged](ContentDownloader& self) {
+            self.OnVerified(runId, index, error, staged);
+        });
     });
 }
 
-void ContentDownloader::OnVerified(std::uint64_t runId, std::size_t index, std::string error) {
+void ContentDownloader::OnVerified(std::uint64_t runId, std::size_t index, std::string error, bool staged) {
     if (!m_run || m_run->id != runId || index >= m_run->jobs.size()) return;
     Run& run = *m_run;
     FileJob& job = run.jobs[index];
@@ -641,22 +658,35 @@ void ContentDownloader::OnVerified(std::uint64_t runId, std::size_t index, std::
         if (run.failure.empty()) AttemptFailed(Describe(job.file, job.asset), error, job.attempts, job.notBefore);
         return;
     }
-    job.state = FileJob::State::Done;
+    job.state = staged ? FileJob::State::Staged : FileJob::State::Done;
     ++run.result.filesFetched;
     if (!run.failure.empty()) return;
-    const bool allDone =
-        std::all_of(run.jobs.begin(), run.jobs.end(), [](const FileJob& j) { return j.state == FileJob::State::Done; });
-    if (allDone) SaveCatalogue();
+    if (std::all_of(run.jobs.begin(), run.jobs.end(), [](const FileJob& j) { return j.InHand(); })) SaveCatalogue();
 }
 
 void ContentDownloader::SaveCatalogue() {
     Run& run = *m_run;
     run.phase = Run::Phase::Saving;
     ++run.diskTasks;
-    m_workers.Post([shared = m_shared, runId = run.id, text = run.catalogueText, cache = m_cacheFolder] {
+    std::vector<std::pair<fs::path, fs::path>> staged;  // partial file, place
+    for (const FileJob& job : run.jobs)
+        if (job.state == FileJob::State::Staged) staged.emplace_back(job.partial, job.target);
+    m_workers.Post([shared = m_shared, runId = run.id, text = run.catalogueText, cache = m_cacheFolder, staged] {
         const fs::path temporary = cache / kPartialFolder / "catalogue.json.tmp";
         std::string error;
         std::error_code ec;
+        // The files that replace others first, then the catalogue that lists them: until
+        // the last rename the cached catalogue's own files are gone one by one, which a
+        // cut here leaves for the next download to finish.
+        for (const auto& [partial, target] : staged) {
+            fs::create_directories(target.parent_path(), ec);
+            if (!ec) fs::rename(partial, target, ec);
+            if (ec) {
+                error = "the file " + target.string() + " cannot be moved into the cache: " + ec.message();
+                shared->Post([runId, error](ContentDownloader& self) { self.OnCatalogueSaved(runId, error); });
+                return;
+            }
+        }
         fs::create_directories(temporary.parent_path(), ec);
         // Not followed: a link planted under this name is refused, never written through.
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);

@@ -2,7 +2,9 @@
 // catalogue, then every file that carries a label. Each file is written to a temporary
 // file below the cache folder, checked against the catalogue's size and SHA-256, and
 // only then renamed to its place, so a file under its final name is always a verified
-// one. An interrupted file resumes from the bytes already on disk (HTTP Range; a server
+// one. A file that replaces one already there (an update) waits, verified, until every
+// file has come, and goes into place with the new catalogue: an update that fails leaves
+// the cached collection as it was. An interrupted file resumes from the bytes already on disk (HTTP Range; a server
 // that ignores the range sends the whole file again), files already valid in the cache
 // are not fetched again, and each request is retried as configured. A download starts
 // only when the cache's disk can take what it still has to fetch and keep the configured
@@ -111,9 +113,9 @@ private:
     static std::string ListLabelFiles(const Catalogue& catalogue, const std::string& label,
                                       const std::filesystem::path& cache, const std::filesystem::path& partialFolder,
                                       std::vector<FileJob>& jobs);
-    // Drops the files already valid in the cache (moving complete partials into place),
-    // counting them in `reused`, and notes how much of the others is on disk. A refusal
-    // when a partial file is a link or no plain file.
+    // Drops the files already valid in the cache (moving complete partials into place, or
+    // staging them when a file is there), counting them in `reused`, and notes how much of
+    // the others is on disk. A refusal when a partial file is a link or no plain file.
     static std::string KeepMissing(std::vector<FileJob>& jobs, std::size_t& reused);
     // Whether the cache's disk can take what the run still fetches and keep the margin
     // free; otherwise the run fails.
@@ -121,7 +123,7 @@ private:
     void StartFile(std::size_t index);
     void OnFileEnded(std::uint64_t runId, std::size_t index, HttpResult result, std::string refusal,
                      std::uint64_t bytesOnDisk);
-    void OnVerified(std::uint64_t runId, std::size_t index, std::string error);
+    void OnVerified(std::uint64_t runId, std::size_t index, std::string error, bool staged);
     void SaveCatalogue();
     void OnCatalogueSaved(std::uint64_t runId, std::string error);
     bool AttemptFailed(const std::string& what, const std::string& reason, int& attempts, double& notBefore);

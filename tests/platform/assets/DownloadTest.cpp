@@ -228,6 +228,41 @@ TEST(ContentDownloaderTest, APartialFileTheServerWillNotResumeIsFetchedWhole) {
     }
 }
 
+TEST(ContentDownloaderTest, AnUpdateThatFailsLeavesTheCachedCollectionWhole) {
+    DownloadRig rig;
+    rig.config.parallelTransfers = 1;  // the files in catalogue order: white.png, then whale.json
+    ASSERT_TRUE(rig.Download().succeeded);
+    const RemoteFixture first = rig.remote;
+    const std::string kWhite = "forest/fox/white.png";
+
+    // An update changes both; the second fails, after the first was fetched and verified.
+    RemoteFixture update;
+    update.AddFile(kBig, first.Bytes(kBig), {"preload"});
+    update.AddFile(kWhite, RemoteFixture::MadeUpBytes(120000, 77), {"preload"});
+    update.AddFile(kSmall, RemoteFixture::MadeUpBytes(2000, 78), {"preload"});
+    rig.remote = update;
+    rig.Publish();
+    rig.server.SetFault(rig.ServerPath(kSmall), Fault::ServerError);
+    const Result failed = rig.Download();
+    ASSERT_FALSE(failed.succeeded);
+    ASSERT_TRUE(rig.server.WaitUntilIdle());
+    EXPECT_EQ(rig.server.Stats(rig.ServerPath(kWhite)).rounds[rig.LastRound()].bodyBytes, 120000u);
+    // The cache still holds the first collection, each file as its catalogue lists it.
+    EXPECT_EQ(DownloadRig::ReadFile(rig.Cache() / "catalogue.json"), first.CatalogueText());
+    for (const auto& [path, bytes] : first.Files())
+        if (fs::exists(rig.Cache() / path)) EXPECT_TRUE(DownloadRig::ReadFile(rig.Cache() / path) == bytes) << path;
+
+    // The retry fetches only what it still lacks, then puts the update in place whole.
+    rig.server.ClearFaults();
+    const Result retried = rig.Download();
+    ASSERT_TRUE(retried.succeeded) << retried.error;
+    EXPECT_EQ(retried.filesFetched, 1u);
+    EXPECT_EQ(rig.FileBytesSentInLastRun(), 2000u);
+    rig.ExpectLabelInCache();
+    EXPECT_TRUE(DownloadRig::ReadFile(rig.Cache() / kWhite) == update.Bytes(kWhite));
+    EXPECT_TRUE(fs::is_empty(rig.Cache() / ContentDownloader::kPartialFolder));
+}
+
 TEST(ContentDownloaderTest, RetriesAFailedFileAsConfigured) {
     struct Case {
         int failures;
