@@ -2,6 +2,7 @@
 #include "../platform/assets/NginxHttpServer.h"
 #include "../platform/assets/PrivateTmpfs.h"
 #include "../platform/assets/TestServer.h"
+#include "content/GameInfo.h"
 #include "content/Level.h"
 #include "content/LevelContent.h"
 #include "content/World.h"
@@ -56,8 +57,8 @@ std::string ReadFile(const fs::path& file) {
     return bytes;
 }
 
-std::vector<std::uint8_t> MadeUpBytes(std::size_t size) {
-    std::mt19937 random(20240611u);
+std::vector<std::uint8_t> MadeUpBytes(std::size_t size, std::uint32_t seed = 20240611u) {
+    std::mt19937 random(seed);
     std::vector<std::uint8_t> bytes(size);
     for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
     return bytes;
@@ -89,12 +90,18 @@ public:
     PublishedContent() {
         const std::string guid = content.AddData(Collection::Remote, kSoundtrack, "AudioClip", nullptr);
         content.SetBytes(guid, MadeUpBytes(kSoundtrackBytes));
+        Republish();
+    }
+
+    // Writes the content set as it is now and serves it in place of what was served.
+    void Republish() {
         content.Write();
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(content.RemoteRoot())) {
             if (!entry.is_regular_file()) continue;
             const std::string relative = entry.path().lexically_relative(content.RemoteRoot()).generic_string();
             server->Serve(kCollectionFolder + relative, ReadFile(entry.path()));
         }
+        files.clear();
         const nlohmann::json catalogue = nlohmann::json::parse(CatalogueText());
         for (const nlohmann::json& asset : catalogue.at("assets"))
             for (const nlohmann::json& file : asset.at("files"))
@@ -272,38 +279,68 @@ public:
         return RunUntil([&] { return events.worldChanges > changes; });
     }
 
-    // Loads a world's content and then its first level, as the game screen does. The
-    // level's content, or null with the reason added to the test.
-    std::shared_ptr<const LevelContent> LoadFirstLevel(const std::string& worldId) {
-        std::shared_ptr<const World> world;
+    // The available world of that id; null (with a failure) when there is none.
+    std::shared_ptr<const World> AvailableWorld(const std::string& worldId) {
         for (const std::shared_ptr<const World>& available : provider->GetAvailableWorlds())
-            if (available->ID() == worldId) world = available;
-        if (!world) {
-            ADD_FAILURE() << "the world " << worldId << " is not available";
-            return nullptr;
-        }
+            if (available->ID() == worldId) return available;
+        ADD_FAILURE() << "the world " << worldId << " is not available";
+        return nullptr;
+    }
+
+    // Loads a world's content and then one of its levels, as the level selection screen
+    // does: the game info a screen would hold, or null with the reason added to the test.
+    std::shared_ptr<const GameInfo> Play(const std::string& worldId, std::size_t level = 0) {
+        const std::shared_ptr<const World> world = AvailableWorld(worldId);
+        if (!world) return nullptr;
         struct Answer {
             bool given = false;
-            std::shared_ptr<const LevelContent> level;
+            std::shared_ptr<const GameInfo> info;
             std::string error;
         };
         // Shared with the callbacks, which a failed run would leave waiting.
         auto answer = std::make_shared<Answer>();
         Ref<DataProvider> owner = provider;
-        provider->LoadAsset<WorldContent>(world->Content(), [answer, owner](auto content, std::exception_ptr error) {
-            if (!owner || !content || !content->Asset() || content->Asset()->Levels().empty()) {
+        provider->LoadAsset<WorldContent>(world->Content(), [answer, owner, world, level](auto content,
+                                                                                          std::exception_ptr error) {
+            if (!owner || !content || !content->Asset() || content->Asset()->Levels().size() <= level) {
                 *answer = {true, nullptr, "the world content: " + ExceptionMessage(error)};
                 return;
             }
-            owner->LoadAsset<LevelContent>(content->Asset()->Levels().front()->Content(),
-                                           [answer](auto level, std::exception_ptr levelError) {
-                                               *answer = {true, level ? level->Asset() : nullptr,
-                                                          "the level content: " + ExceptionMessage(levelError)};
-                                           });
+            const std::shared_ptr<const Level> chosen = content->Asset()->Levels()[level];
+            owner->LoadAsset<LevelContent>(chosen->Content(), [answer, world, content, chosen](
+                                                                  auto levelContent, std::exception_ptr levelError) {
+                if (!levelContent || !levelContent->Asset()) {
+                    *answer = {true, nullptr, "the level content: " + ExceptionMessage(levelError)};
+                    return;
+                }
+                *answer = {true, std::make_shared<const GameInfo>(world, chosen, content, levelContent), {}};
+            });
         });
         if (!RunUntil([answer] { return answer->given; })) return nullptr;
-        if (!answer->level) ADD_FAILURE() << "the first level of " << worldId << " does not load: " << answer->error;
-        return answer->level;
+        if (!answer->info) ADD_FAILURE() << "level " << level << " of " << worldId << " does not load: " << answer->error;
+        return answer->info;
+    }
+
+    // The first level's content of a world, as the game screen plays it.
+    std::shared_ptr<const LevelContent> LoadFirstLevel(const std::string& worldId) {
+        const std::shared_ptr<const GameInfo> info = Play(worldId);
+        return info ? info->LevelContentAsset()->Asset() : nullptr;
+    }
+
+    // What the game screen asks when a level is done; null with the reason in `error`.
+    std::shared_ptr<const GameInfo> Next(const std::shared_ptr<const GameInfo>& info, std::string& error) {
+        struct Answer {
+            int count = 0;
+            std::shared_ptr<const GameInfo> info;
+            std::string error;
+        };
+        auto answer = std::make_shared<Answer>();
+        provider->GetNextLevel(info, [answer](std::shared_ptr<const GameInfo> next, std::exception_ptr e) {
+            *answer = {answer->count + 1, std::move(next), ExceptionMessage(e)};
+        });
+        if (!RunUntil([answer] { return answer->count > 0; })) return nullptr;
+        error = answer->error;
+        return answer->info;
     }
 
     TestRuntime runtime;
@@ -585,6 +622,153 @@ TEST(DataProviderPreloadTest, ContentValidInTheCacheNeedsNoPreloadAndPlaysOfflin
         published.StopServer();
         expectPlaysFromTheCache(url);
         published.ExpectCollectionInCache();
+    }
+}
+
+// ---------------------------------------------------------------- reloads
+
+TEST(DataProviderPreloadTest, ATapOnReloadWhileAPreloadRunsIsIgnoredWithAWarning) {
+    struct Case {
+        const char* when;
+        bool duringDownload;  // else while the size is measured
+    };
+    for (const Case c : {Case{"while the size is measured", false}, Case{"while the download runs", true}}) {
+        SCOPED_TRACE(c.when);
+        PublishedContent published;
+        LogCapture log;
+        ProviderRun run(published.content, published.Url());
+        run.Initialize();
+        int taps = 0;
+        auto doubleTap = [&] {
+            run.provider->PreloadDataIfNeeded();
+            run.provider->PreloadDataIfNeeded();
+            taps += 2;
+        };
+        // The size query starts with the completion; its answer comes in a later frame.
+        ASSERT_TRUE(run.RunUntil([&] { return run.initialized == 1; }));
+        if (!c.duringDownload) doubleTap();
+        int framesRequiringNoPreload = 0;
+        ASSERT_TRUE(run.RunPreload([&] {
+            if (c.duringDownload && taps == 0 && run.provider->Preloading()) doubleTap();
+            if (run.events.finished.empty()) framesRequiringNoPreload += !run.provider->RequirePreload();
+        }));
+        ASSERT_EQ(taps, 2);
+        EXPECT_EQ(CountContaining(log.Messages(LogLevel::Warning), kPrefix + "Preloading is already running."), 2u);
+        EXPECT_EQ(framesRequiringNoPreload, 0) << "a size query refused as busy is not nothing to download";
+        EXPECT_EQ(run.events.started, 1);
+        ASSERT_EQ(run.events.finished.size(), 1u);
+        EXPECT_TRUE(run.events.finished.front().succeeded) << run.events.finished.front().message;
+        EXPECT_EQ(run.events.worldChanges, 2) << "one embedded and one remote load";
+        EXPECT_EQ(published.FileBytesSent(), published.content.RemotePreloadBytes());
+        EXPECT_EQ(Ids(run.provider->GetAvailableWorlds()), (std::vector<std::string>{"farm", "sea", "space"}));
+    }
+}
+
+TEST(DataProviderPreloadTest, AReloadKeepsTheWorldsHandedOutWhileTheCatalogueStaysTheSame) {
+    enum class Server { Unchanged, Gone, Changed };
+    struct Case {
+        const char* what;
+        Server server;
+    };
+    const Case cases[] = {
+        {"the server has nothing new", Server::Unchanged},
+        {"the server cannot be reached", Server::Gone},
+        {"the catalogue changed", Server::Changed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PublishedContent published;
+        ProviderRun run(published.content, published.Url());
+        run.Initialize();
+        ASSERT_TRUE(run.RunPreload());
+        ASSERT_TRUE(run.events.finished.back().succeeded) << run.events.finished.back().message;
+        const std::vector<std::shared_ptr<const World>> worlds = run.provider->GetAvailableWorlds();
+        ASSERT_EQ(worlds.size(), 3u);
+        // A screen holds the last level of the last world, and its world.
+        const std::shared_ptr<const GameInfo> moon = run.Play("space", 1);
+        ASSERT_TRUE(moon);
+
+        if (c.server == Server::Gone) published.StopServer();
+        if (c.server == Server::Changed) {
+            published.content.Document(ContentSet::kRemoteWorlds)["worlds"][0]["tintColor"] = {1.0, 0.0, 0.0, 1.0};
+            published.Republish();
+        }
+        const int changes = run.events.worldChanges;
+        run.provider->PreloadDataIfNeeded();
+        ASSERT_TRUE(run.RunUntil([&] { return run.events.worldChanges > changes && !run.provider->Preloading(); }));
+        const std::vector<std::shared_ptr<const World>> after = run.provider->GetAvailableWorlds();
+        ASSERT_EQ(after.size(), 3u);
+        if (c.server == Server::Changed) {
+            EXPECT_NE(after[2], worlds[2]) << "a new catalogue brings new worlds";
+            EXPECT_EQ(after[2]->TintColor().r, 1.0f);
+            continue;
+        }
+        EXPECT_EQ(after, worlds) << "the same objects";
+        std::shared_ptr<const World> right;
+        EXPECT_TRUE(run.provider->TryGetNextWorld(moon->World(), true, right));
+        EXPECT_EQ(right, worlds[0]);
+        std::string error;
+        const std::shared_ptr<const GameInfo> next = run.Next(moon, error);
+        ASSERT_TRUE(next) << error;
+        EXPECT_EQ(next->World(), worlds[0]);
+        EXPECT_EQ(next->Level()->ID(), "cow");
+    }
+}
+
+TEST(DataProviderPreloadTest, AFailedUpdateKeepsTheRemoteWorldAlreadyInTheCache) {
+    struct Case {
+        const char* when;
+        bool restart;  // else a reload in the same run
+    };
+    for (const Case c : {Case{"at a later start", true}, Case{"on a reload", false}}) {
+        SCOPED_TRACE(c.when);
+        PublishedContent published;
+        // One file at a time, in catalogue order: the update's level before its soundtrack.
+        const auto oneAtATime = [](ContentDeliverySettings& settings) { settings.remote.parallelTransfers = 1; };
+        auto run = std::make_unique<ProviderRun>(published.content, published.Url(), oneAtATime);
+        run->Initialize();
+        ASSERT_TRUE(run->RunPreload());
+        ASSERT_TRUE(run->events.finished.back().succeeded) << run->events.finished.back().message;
+
+        // The update cuts the first space level another way and changes the soundtrack,
+        // which the server then fails to send.
+        const std::string rocket = ContentSet::Guid("space/rocket");
+        ASSERT_LT(rocket, ContentSet::Guid(kSoundtrack)) << "the level comes first";
+        published.content.Document(rocket)["puzzleCuttingType"] = "SixPieceLandscape";
+        published.content.SetBytes(ContentSet::Guid(kSoundtrack), MadeUpBytes(kSoundtrackBytes, 7u));
+        published.Republish();
+        published.server->SetFault(kCollectionFolder + kSoundtrackPath, Fault::ServerError);
+        if (c.restart) {
+            run.reset();
+            run = std::make_unique<ProviderRun>(published.content, published.Url(), oneAtATime);
+            run->Initialize();
+        } else {
+            run->provider->PreloadDataIfNeeded();
+        }
+        const int changes = run->events.worldChanges;
+        const std::size_t finishes = run->events.finished.size();
+        ASSERT_TRUE(run->RunUntil([&] {
+            return run->events.finished.size() > finishes && run->events.worldChanges > changes + (c.restart ? 1 : 0);
+        }));
+        ASSERT_FALSE(run->events.finished.back().succeeded);
+        ASSERT_TRUE(published.server->WaitUntilIdle());
+        EXPECT_TRUE(run->provider->RequirePreload()) << "the update is still wanted";
+        EXPECT_EQ(Ids(run->provider->GetAvailableWorlds()), (std::vector<std::string>{"farm", "sea", "space"}));
+        const std::shared_ptr<const LevelContent> kept = run->LoadFirstLevel("space");
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->PuzzleCuttingType(), PuzzleCuttingTypes::SixPiecePortrait) << "what was downloaded plays";
+
+        // The retry brings the update, whole.
+        published.server->ClearFaults();
+        run->provider->PreloadDataIfNeeded();
+        ASSERT_TRUE(run->RunPreload());
+        ASSERT_TRUE(run->events.finished.back().succeeded) << run->events.finished.back().message;
+        published.ExpectCollectionInCache();
+        run->provider->ReleaseAsset(ContentSet::WorldContentRef("space"));
+        run->provider->ReleaseAsset(ContentSet::LevelContentRef("space", "rocket"));
+        const std::shared_ptr<const LevelContent> updated = run->LoadFirstLevel("space");
+        ASSERT_TRUE(updated);
+        EXPECT_EQ(updated->PuzzleCuttingType(), PuzzleCuttingTypes::SixPieceLandscape);
     }
 }
 

@@ -22,6 +22,9 @@ std::uint64_t RangeStart(const httplib::Request& request) {
 }  // namespace
 
 TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
+    // A connection the client keeps open holds a server thread until this passes, and
+    // stopping the server waits for it.
+    m_server->set_keep_alive_timeout(1);
     m_server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::string path = request.path;
         const bool moved = path.starts_with("/moved/");
