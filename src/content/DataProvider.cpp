@@ -191,7 +191,8 @@ void DataProvider::MustPreloadData(std::function<void(bool)> completion) {
         LogWarning("Preloading must be called after initialization.");
         return;
     }
-    const bool started = Delivery()->DownloadSize(std::string(ContentIds::kPreloadLabel), [completion](const DownloadSizeResult& size) {
+    const std::string label(ContentIds::kPreloadLabel);
+    const bool started = Delivery()->DownloadSize(label, [completion](const DownloadSizeResult& size) {
         if (completion) completion(size.bytes > 0);
     });
     if (!started) LogWarning("The download size cannot be measured while a download runs.");
@@ -233,7 +234,8 @@ Routine DataProvider::HandleDataPreloading() {
     auto query = std::make_shared<Query>();
     // A query that fails (offline) counts as nothing to download; one that cannot start
     // (another runs) is no answer at all.
-    const bool asked = delivery.DownloadSize(std::string(ContentIds::kPreloadLabel), [query](const DownloadSizeResult& result) {
+    const std::string label(ContentIds::kPreloadLabel);
+    const bool asked = delivery.DownloadSize(label, [query](const DownloadSizeResult& result) {
         query->bytes = result.bytes;
         query->done = true;
     });
@@ -255,7 +257,7 @@ Routine DataProvider::HandleDataPreloading() {
     OnDataPreloadingStarted.Raise();
     auto handle = std::make_shared<DownloadHandle>();
     m_preloadHandle = handle;
-    const bool started = delivery.DownloadLabel(std::string(ContentIds::kPreloadLabel), [handle](const ContentDownloader::Result& result) {
+    const bool started = delivery.DownloadLabel(label, [handle](const ContentDownloader::Result& result) {
         handle->done = true;
         handle->succeeded = result.succeeded;
         if (!result.succeeded) handle->exception = ContentError::Make(result.error);
@@ -411,7 +413,8 @@ void DataProvider::LoadLevelInto(std::shared_ptr<const World> world,
                                  std::shared_ptr<const Level> level, GameInfoCallback callback) {
     const ContentRef<LevelContent> ref = level->Content();
     LoadAsset<LevelContent>(ref, [world, worldContent, level, callback](
-                                     std::shared_ptr<const RuntimeAsset<LevelContent>> content, std::exception_ptr error) {
+                                     std::shared_ptr<const RuntimeAsset<LevelContent>> content,
+                                     std::exception_ptr error) {
         if (!content || !content->Asset()) {
             callback(nullptr, error);
             return;

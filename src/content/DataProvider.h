@@ -144,7 +144,8 @@ private:
 
     void ReleaseErased(const std::string& guid);
     bool RefuseBeforeInitialization() const;
-    void LoadLevelInto(std::shared_ptr<const World> world, std::shared_ptr<const RuntimeAsset<WorldContent>> worldContent,
+    void LoadLevelInto(std::shared_ptr<const World> world,
+                       std::shared_ptr<const RuntimeAsset<WorldContent>> worldContent,
                        std::shared_ptr<const Level> level, GameInfoCallback callback);
     void LoadWorldFirstLevel(std::shared_ptr<const World> world, GameInfoCallback callback);
 
@@ -180,8 +181,9 @@ void DataProvider::LoadAsset(const ContentRef<T>& assetRef, AssetCallback<T> cal
     }
     LoadHandle& handle = *existing->second;
     if (handle.done) {
+        const std::shared_ptr<const T> result = std::static_pointer_cast<const T>(handle.result);
         if (callback)
-            callback(std::make_shared<const RuntimeAsset<T>>(std::static_pointer_cast<const T>(handle.result), assetRef),
+            callback(std::make_shared<const RuntimeAsset<T>>(result, assetRef),
                      handle.succeeded ? nullptr : handle.exception);
         return;
     }

@@ -317,7 +317,8 @@ public:
             });
         });
         if (!RunUntil([answer] { return answer->given; })) return nullptr;
-        if (!answer->info) ADD_FAILURE() << "level " << level << " of " << worldId << " does not load: " << answer->error;
+        if (!answer->info)
+            ADD_FAILURE() << "level " << level << " of " << worldId << " does not load: " << answer->error;
         return answer->info;
     }
 

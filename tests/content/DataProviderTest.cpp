@@ -288,7 +288,8 @@ TEST(DataProviderTest, WithoutAContentFacilityInitializationStillCompletesOnceAn
     ContentSet::RunUntil(runtime, [] { return false; }, 10);
     EXPECT_EQ(completions, 1) << "start-up waits for this completion";
     const std::vector<std::string> errors = logs.Messages(LogLevel::Error);
-    EXPECT_EQ(errors, (std::vector<std::string>{kPrefix + "No content delivery is installed; the content stays unavailable."}));
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{kPrefix + "No content delivery is installed; the content stays unavailable."}));
 
     logs.Clear();
     provider->Initialize([&] { ++completions; });
@@ -297,10 +298,12 @@ TEST(DataProviderTest, WithoutAContentFacilityInitializationStillCompletesOnceAn
     provider->PreloadDataIfNeeded();
     ContentSet::RunUntil(runtime, [] { return false; }, 10);
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(logs.Entries(), (std::vector<LogEntry>{{LogLevel::Warning, kPrefix + "Must be initialized once."},
-                                                     {LogLevel::Warning, kPrefix + "Must be called after initialization."},
-                                                     {LogLevel::Warning,
-                                                      kPrefix + "Preloading must be called after initialization."}}));
+    const std::vector<LogEntry> refusals = {
+        {LogLevel::Warning, kPrefix + "Must be initialized once."},
+        {LogLevel::Warning, kPrefix + "Must be called after initialization."},
+        {LogLevel::Warning, kPrefix + "Preloading must be called after initialization."},
+    };
+    EXPECT_EQ(logs.Entries(), refusals);
 }
 
 TEST(DataProviderTest, AFailedEmbeddedCollectionStillCompletesInitializationOnce) {
