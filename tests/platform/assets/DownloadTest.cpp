@@ -1,3 +1,4 @@
+#include "ChildTest.h"
 #include "DownloadRig.h"
 #include "PrivateTmpfs.h"
 #include "platform/assets/Base64.h"
@@ -6,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <thread>
 
 namespace quodra {
 namespace {
@@ -261,6 +265,96 @@ TEST(ContentDownloaderTest, AnUpdateThatFailsLeavesTheCachedCollectionWhole) {
     rig.ExpectLabelInCache();
     EXPECT_TRUE(DownloadRig::ReadFile(rig.Cache() / kWhite) == update.Bytes(kWhite));
     EXPECT_TRUE(fs::is_empty(rig.Cache() / ContentDownloader::kPartialFolder));
+}
+
+// The child's side of the kill test: a download of the label from the server into the
+// cache named by the role ("<server address> <cache folder>"), until the test kills it.
+void DownloadUntilKilled(const std::string& role) {
+    const std::size_t space = role.find(' ');
+    testing::TestRuntime runtime;
+    RemoteContentConfig config;
+    config.baseUrl = role.substr(0, space);
+    config.bucketId = "bucket-1";
+    config.retryCount = 0;
+    config.parallelTransfers = 1;  // the files in catalogue order
+    HttpClient client(config.ClientSettings());
+    ContentDownloader downloader(*runtime, client, config, role.substr(space + 1));
+    std::optional<Result> result;
+    ASSERT_TRUE(downloader.DownloadLabel("preload", [&](const Result& r) { result = r; }));
+    for (int frame = 0; frame < 100000 && !result; ++frame) {
+        downloader.WaitForActivity(0.1);
+        runtime.Step();
+    }
+    ADD_FAILURE() << "the download ended before it was killed: " << (result ? result->error : "it went on too long");
+}
+
+TEST(ContentDownloaderTest, ADownloadKilledAtAnyMomentLeavesACacheTheNextOneFinishes) {
+    if (const char* role = testing::ChildTest::Role()) return DownloadUntilKilled(role);
+    const std::string kWhite = "forest/fox/white.png";
+    struct Case {
+        const char* when;
+        std::string stalled;  // the file (or catalogue) the server holds the child on
+        Fault fault;
+        std::uint64_t sentBeforeTheKill;
+        bool update;  // the cache holds the collection and the server an update of it
+    };
+    const Case cases[] = {
+        {"while the catalogue comes", "catalogue.json", Fault::Trickle, 64, false},
+        {"in the middle of a file", kBig, Fault::Stall, 1024, false},
+        {"in the middle of an update", kSmall, Fault::Stall, 1024, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        DownloadRig rig;
+        const RemoteFixture first = rig.remote;
+        // An update of the first two files of the label ("later" is gone from it).
+        RemoteFixture update;
+        update.AddFile(kBig, first.Bytes(kBig), {"preload"});
+        update.AddFile(kWhite, RemoteFixture::MadeUpBytes(120000, 77), {"preload"});
+        update.AddFile(kSmall, RemoteFixture::MadeUpBytes(2000, 78), {"preload"});
+        if (c.update) {
+            ASSERT_TRUE(rig.Download().succeeded);
+            rig.remote = update;
+            rig.Publish();
+        }
+        rig.server.SetFault(rig.ServerPath(c.stalled), c.fault);
+        {
+            testing::ChildTest child(rig.server.Url() + " " + rig.Cache().string());
+            ASSERT_TRUE(rig.server.WaitUntilSent(rig.ServerPath(c.stalled), c.sentBeforeTheKill)) << child.Output();
+            // A file's bytes are killed once on disk; a safety net, not a speed check.
+            for (int wait = 0; c.fault == Fault::Stall && rig.PartialBytes(c.stalled) < c.sentBeforeTheKill; ++wait) {
+                ASSERT_LT(wait, 10000) << "the child never wrote what it was sent\n" << child.Output();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            child.Kill();
+        }
+        rig.server.ClearFaults();
+
+        // What the kill left: only verified files under final names; in an update, the
+        // cached collection whole.
+        rig.remote = first;
+        rig.ExpectOnlyVerifiedFiles();
+        if (c.update) {
+            EXPECT_EQ(DownloadRig::ReadFile(rig.Cache() / "catalogue.json"), first.CatalogueText());
+            rig.ExpectLabelInCache();
+            rig.remote = update;  // what the server serves
+        }
+        const std::uint64_t partial = rig.PartialBytes(c.stalled);
+        EXPECT_EQ(partial > 0, c.fault == Fault::Stall) << "the bytes that came are kept";
+        const std::uint64_t missing = rig.StillMissing();
+        const Result next = rig.Download([&] {
+            if (!c.update) rig.ExpectOnlyVerifiedFiles();  // an update's files change while it is put in place
+        });
+        ASSERT_TRUE(next.succeeded) << next.error;
+        EXPECT_EQ(rig.FileBytesSentInLastRun(), missing) << "only what was missing is fetched";
+        if (partial > 0) {
+            const std::vector<std::uint64_t> starts =
+                rig.server.Stats(rig.ServerPath(c.stalled)).rounds[rig.LastRound()].rangeStarts;
+            ASSERT_EQ(starts.size(), 1u);
+            EXPECT_EQ(starts.front(), partial) << "resumed";
+        }
+        rig.ExpectLabelInCache();
+    }
 }
 
 TEST(ContentDownloaderTest, RetriesAFailedFileAsConfigured) {

@@ -1,6 +1,7 @@
 // A small disk for tests that fill one: the running test is run again in a child process
-// with a mount namespace of its own, in which a fresh tmpfs of a given size is mounted on
-// a temporary folder (`unshare -rm`, util-linux). Nothing outside the child sees it.
+// (ChildTest) with a mount namespace of its own, in which a fresh tmpfs of a given size is
+// mounted on a temporary folder (`unshare -rm`, util-linux). Nothing outside the child
+// sees it.
 //
 //   TEST(DiskTest, Something) {
 //       if (!PrivateTmpfs::Inside()) return PrivateTmpfs::RunThisTestInside(4 << 20);
