@@ -1,4 +1,5 @@
 #include "ContentSet.h"
+#include "../platform/assets/LogLines.h"
 #include "../platform/assets/NginxHttpServer.h"
 #include "../platform/assets/PrivateTmpfs.h"
 #include "../platform/assets/TestServer.h"
@@ -421,16 +422,27 @@ TEST(DataProviderPreloadTest, DownloadsTheMissingRemoteWorldAndListsItAfterTheEm
 
 // ---------------------------------------------------------------- faults of the server
 
+// Where a fault of the table below strikes.
+enum class Target {
+    Soundtrack,  // the big file, from the start
+    Catalogue,   // the catalogue, once the download has started (the size query saw it whole)
+    Cache,       // a link planted on the cache's partial folder, leading out of it
+};
+
 struct FaultCase {
     const char* name;
-    Fault fault;           // on the big file; None: the catalogue turns hostile before the download
+    Target target;
+    Fault fault;           // of the server; None on the catalogue: served as `hostile` makes it
     std::string mentions;  // in the reason
     bool resumes;          // the failed transfer leaves bytes the retry goes on from
+    // Short limits for the faults that need them.
+    std::function<void(ContentDeliverySettings&)> tighten = {};
+    std::function<std::string(const std::string& catalogue)> hostile = {};
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
-std::string MadeHostile(const std::string& catalogueText) {
+std::string PathGoingUp(const std::string& catalogueText) {
     nlohmann::json catalogue = nlohmann::json::parse(catalogueText);
     const nlohmann::json file = {{"path", "../escape.bin"}, {"size", 100}, {"sha256", std::string(64, 'a')}};
     catalogue["assets"].push_back({{"guid", ContentSet::Guid("space/escape")},
@@ -439,6 +451,12 @@ std::string MadeHostile(const std::string& catalogueText) {
                                    {"labels", {"preload"}},
                                    {"files", nlohmann::json::array({file})}});
     return catalogue.dump(2);
+}
+
+// Terminal escapes, a direction override and broken UTF-8 in a long string the parser
+// quotes when it gives up.
+std::string TerminalEscapes(const std::string&) {
+    return "{\"version\": 1, \"collection\": \"\x1b[2J\xe2\x80\xae" + std::string(100000, 'x') + "\x1b[0m\xff";
 }
 
 class DataProviderFaultTest : public ::testing::TestWithParam<FaultCase> {};
@@ -453,12 +471,22 @@ TEST_P(DataProviderFaultTest, FailsOnceKeepsTheEmbeddedWorldsAndTheRetryFetchesO
     // so what the server sent is settled before it is counted.
     ProviderRun run(published.content, published.Url(), [&](ContentDeliverySettings& settings) {
         settings.remote.parallelTransfers = 1;
-        if (c.fault == Fault::Stall) settings.remote.stallTimeoutSeconds = 1.0;
+        if (c.tighten) c.tighten(settings);
     });
-    if (c.fault == Fault::None)
-        run.events.onStarted = [&] { server.Serve(catalogue, MadeHostile(published.CatalogueText())); };
-    else
-        server.SetFault(kCollectionFolder + kSoundtrackPath, c.fault);
+    const fs::path link = published.content.CacheFolder() / ContentDownloader::kPartialFolder;
+    const fs::path outside = published.content.Root() / "outside";
+    if (c.target == Target::Soundtrack) server.SetFault(kCollectionFolder + kSoundtrackPath, c.fault);
+    if (c.target == Target::Catalogue) {
+        run.events.onStarted = [&] {
+            if (c.hostile) server.Serve(catalogue, c.hostile(published.CatalogueText()));
+            if (c.fault != Fault::None) server.SetFault(catalogue, c.fault);
+        };
+    }
+    if (c.target == Target::Cache) {
+        fs::create_directories(outside);
+        fs::create_directories(published.content.CacheFolder());
+        fs::create_directory_symlink(outside, link);
+    }
     run.Initialize();
     // Each preload tags its requests with a round, wrapped around the provider's own hook:
     // a request the failed preload cancelled may still be served late, and it is then
@@ -481,7 +509,9 @@ TEST_P(DataProviderFaultTest, FailsOnceKeepsTheEmbeddedWorldsAndTheRetryFetchesO
     EXPECT_FALSE(failure.succeeded);
     EXPECT_TRUE(failure.error);
     EXPECT_NE(failure.message.find(c.mentions), std::string::npos) << failure.message;
-    const std::string names = c.fault == Fault::None ? "catalogue" : "'" + kSoundtrackPath + "'";
+    const std::string names = c.target == Target::Catalogue ? "catalogue"
+                              : c.target == Target::Cache   ? "symbolic link " + link.string()
+                                                            : "'" + kSoundtrackPath + "'";
     EXPECT_NE(failure.message.find(names), std::string::npos) << failure.message;
     EXPECT_TRUE(failure.requirePreload);
     EXPECT_TRUE(run.provider->RequirePreload());
@@ -489,12 +519,18 @@ TEST_P(DataProviderFaultTest, FailsOnceKeepsTheEmbeddedWorldsAndTheRetryFetchesO
     const std::vector<std::string> errors = log.Messages(LogLevel::Error);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(CountContaining(errors, c.mentions), 1u);
+    testing::ExpectFitForTheLog(log);
+    testing::ExpectFitForTheLog(failure.message);
 
     published.ExpectOnlyVerifiedFiles();
     EXPECT_FALSE(fs::exists(published.content.CacheFolder() / kSoundtrackPath));
     EXPECT_FALSE(fs::exists(published.content.CacheFolder() / ContentDownloader::kCatalogueFile))
         << "the catalogue is kept only with its files";
     EXPECT_FALSE(fs::exists(published.content.Root() / "escape.bin"));
+    if (c.target == Target::Cache) {
+        EXPECT_TRUE(fs::is_symlink(link)) << "the link stays as it was";
+        EXPECT_TRUE(fs::is_empty(outside)) << "nothing is written through it";
+    }
     EXPECT_EQ(run.events.worldChanges, 1);
     EXPECT_EQ(Ids(run.provider->GetAvailableWorlds()), (std::vector<std::string>{"farm", "sea"}));
     EXPECT_TRUE(run.LoadFirstLevel("farm")) << "the embedded worlds still play";
@@ -502,6 +538,7 @@ TEST_P(DataProviderFaultTest, FailsOnceKeepsTheEmbeddedWorldsAndTheRetryFetchesO
     server.ClearFaults();
     run.events.onStarted = {};
     server.Serve(catalogue, published.CatalogueText());
+    if (c.target == Target::Cache) fs::remove(link);
     ASSERT_TRUE(server.WaitUntilIdle());
     const std::uint64_t missing = published.StillMissing();
     round = "2";
@@ -509,8 +546,9 @@ TEST_P(DataProviderFaultTest, FailsOnceKeepsTheEmbeddedWorldsAndTheRetryFetchesO
     const auto kept = std::count_if(published.files.begin(), published.files.end(),
                                     [&](const ListedFile& file) { return published.ValidInCache(file); });
     // Files come one at a time in the catalogue's GUID order, where the big one is not
-    // first: those before it were verified and stay. A refused catalogue asks for none.
-    EXPECT_EQ(kept > 0, c.fault != Fault::None);
+    // first: those before it were verified and stay. A refused catalogue or cache asks
+    // for none.
+    EXPECT_EQ(kept > 0, c.target == Target::Soundtrack);
 
     run.provider->PreloadDataIfNeeded();
     ASSERT_TRUE(run.RunPreload());
@@ -530,14 +568,22 @@ TEST_P(DataProviderFaultTest, FailsOnceKeepsTheEmbeddedWorldsAndTheRetryFetchesO
 }
 
 const FaultCase kFaultCases[] = {
-    {"DroppedConnection", Fault::DropMidway, "transfer closed", true},
-    {"NotFound", Fault::NotFound, "HTTP 404", false},
-    {"ServerError", Fault::ServerError, "HTTP 500", false},
-    {"Stall", Fault::Stall, "timed out: no data for", true},
-    {"WrongHash", Fault::WrongBytes, "SHA-256", false},
-    {"TruncatedFile", Fault::ShortBody, "the server sends 1250000 bytes, the catalogue says 2500000", false},
-    {"RedirectToFile", Fault::RedirectToFile, "\"file\"", false},
-    {"CataloguePathGoingUp", Fault::None, "goes up with '..'", false},
+    {"DroppedConnection", Target::Soundtrack, Fault::DropMidway, "transfer closed", true},
+    {"NotFound", Target::Soundtrack, Fault::NotFound, "HTTP 404", false},
+    {"ServerError", Target::Soundtrack, Fault::ServerError, "HTTP 500", false},
+    {"Stall", Target::Soundtrack, Fault::Stall, "timed out: no data for", true,
+     [](ContentDeliverySettings& settings) { settings.remote.stallTimeoutSeconds = 1.0; }},
+    {"TooSlow", Target::Soundtrack, Fault::Trickle, "too slow: less than 1024 bytes a second over 1 s", true,
+     [](ContentDeliverySettings& settings) { settings.remote.minRateSeconds = 1.0; }},
+    {"WrongHash", Target::Soundtrack, Fault::WrongBytes, "SHA-256", false},
+    {"TruncatedFile", Target::Soundtrack, Fault::ShortBody,
+     "the server sends 1250000 bytes, the catalogue says 2500000", false},
+    {"RedirectToFile", Target::Soundtrack, Fault::RedirectToFile, "\"file\"", false},
+    {"CataloguePathGoingUp", Target::Catalogue, Fault::None, "goes up with '..'", false, {}, PathGoingUp},
+    {"CatalogueOfTerminalEscapes", Target::Catalogue, Fault::None, "not valid JSON", false, {}, TerminalEscapes},
+    {"CatalogueTrickledPastItsDeadline", Target::Catalogue, Fault::Trickle, "timed out: not complete after 1 s",
+     false, [](ContentDeliverySettings& settings) { settings.remote.catalogueDeadlineSeconds = 1.0; }},
+    {"LinkOnThePartialFolder", Target::Cache, Fault::None, "is not followed", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(ServerFaults, DataProviderFaultTest, ::testing::ValuesIn(kFaultCases),

@@ -399,14 +399,16 @@ void ContentDownloader::OnCatalogueEnded(std::uint64_t runId, HttpResult result,
     run.phase = Run::Phase::Checking;
     run.catalogueText = body;
     ++run.diskTasks;
-    m_workers.Post([shared = m_shared, runId, body, url, label = run.label, cache = m_cacheFolder] {
-        auto outcome = std::make_shared<CheckOutcome>(PlanCache(*body, url, label, cache));
+    m_workers.Post([shared = m_shared, runId, body, url, label = run.label, cache = m_cacheFolder,
+                    measureOnly = run.measureOnly] {
+        auto outcome = std::make_shared<CheckOutcome>(PlanCache(*body, url, label, cache, measureOnly));
         shared->Post([runId, outcome](ContentDownloader& self) { self.OnChecked(runId, outcome); });
     });
 }
 
 ContentDownloader::CheckOutcome ContentDownloader::PlanCache(const std::string& body, const std::string& url,
-                                                             const std::string& label, const fs::path& cache) {
+                                                             const std::string& label, const fs::path& cache,
+                                                             bool measureOnly) {
     CheckOutcome outcome;
     Catalogue::Result parsed = Catalogue::Parse(body, url);
     if (!parsed.error.empty()) {
@@ -416,6 +418,15 @@ ContentDownloader::CheckOutcome ContentDownloader::PlanCache(const std::string& 
     if (parsed.catalogue.Collection() != "remote") {
         outcome.error = "the remote catalogue " + url + " describes the collection " +
                         Quoted(parsed.catalogue.Collection()) + ", not 'remote'";
+        return outcome;
+    }
+    // A size query only reads: whatever it cannot trust counts as missing, and the
+    // download that follows refuses it with the reason.
+    if (measureOnly) {
+        const AssetPath::Confined partialFolder = AssetPath::ConfineWithoutLinks(cache, kPartialFolder);
+        outcome.error = ListLabelFiles(parsed.catalogue, label, cache, partialFolder.path, true, outcome.jobs);
+        if (outcome.error.empty()) outcome.error = KeepMissing(outcome.jobs, true, outcome.reused);
+        if (outcome.error.empty()) outcome.catalogue = std::move(parsed.catalogue);
         return outcome;
     }
     // The cache holds plain files and folders only: a link where the downloader reads,
@@ -435,8 +446,8 @@ ContentDownloader::CheckOutcome ContentDownloader::PlanCache(const std::string& 
             "the download cache " + cache.string() + " cannot be used: " + (ec ? ec.message() : partialFolder.error);
         return outcome;
     }
-    outcome.error = ListLabelFiles(parsed.catalogue, label, cache, partialFolder.path, outcome.jobs);
-    if (outcome.error.empty()) outcome.error = KeepMissing(outcome.jobs, outcome.reused);
+    outcome.error = ListLabelFiles(parsed.catalogue, label, cache, partialFolder.path, false, outcome.jobs);
+    if (outcome.error.empty()) outcome.error = KeepMissing(outcome.jobs, false, outcome.reused);
     if (!outcome.error.empty()) return outcome;
     outcome.disk = DiskSpace::Of(cache);
     outcome.catalogue = std::move(parsed.catalogue);
@@ -445,7 +456,7 @@ ContentDownloader::CheckOutcome ContentDownloader::PlanCache(const std::string& 
 
 std::string ContentDownloader::ListLabelFiles(const Catalogue& catalogue, const std::string& label,
                                               const fs::path& cache, const fs::path& partialFolder,
-                                              std::vector<FileJob>& jobs) {
+                                              bool measureOnly, std::vector<FileJob>& jobs) {
     std::map<std::string, std::size_t> byPath;
     for (const CatalogueEntry* entry : catalogue.WithLabel(label)) {
         for (const CatalogueFile& file : entry->files) {
@@ -462,12 +473,12 @@ std::string ContentDownloader::ListLabelFiles(const Catalogue& catalogue, const 
             if (std::string reason = AssetPath::Check(file.path); !reason.empty())
                 return "the remote catalogue lists " + what + ", which is refused: " + reason;
             const AssetPath::Confined target = AssetPath::ConfineWithoutLinks(cache, file.path);
-            if (!target.Ok()) return "the download cache cannot take " + what + ": " + target.error;
+            if (!target.Ok() && !measureOnly) return "the download cache cannot take " + what + ": " + target.error;
             FileJob job;
             job.file = file;
             job.asset = entry->name;
-            job.target = target.path;
-            job.partial = partialFolder / PartialName(file);
+            job.target = target.path;  // empty in a size query that cannot trust the place
+            if (!partialFolder.empty()) job.partial = partialFolder / PartialName(file);
             byPath.emplace(file.path, jobs.size());
             jobs.push_back(std::move(job));
         }
@@ -475,16 +486,30 @@ std::string ContentDownloader::ListLabelFiles(const Catalogue& catalogue, const 
     return {};
 }
 
-std::string ContentDownloader::KeepMissing(std::vector<FileJob>& jobs, std::size_t& reused) {
+std::string ContentDownloader::KeepMissing(std::vector<FileJob>& jobs, bool measureOnly, std::size_t& reused) {
     reused = 0;
     std::vector<FileJob> missing;
     std::error_code ec;
     for (FileJob& job : jobs) {
-        if (FileVerifier::Verify(job.target, job.file.size, job.file.sha256).Valid()) {
+        if (!job.target.empty() && FileVerifier::Verify(job.target, job.file.size, job.file.sha256).Valid()) {
             ++reused;
             continue;
         }
-        const fs::file_status status = fs::symlink_status(job.partial, ec);
+        const fs::file_status status = job.partial.empty() ? fs::file_status() : fs::symlink_status(job.partial, ec);
+        if (measureOnly) {
+            // Counted, never changed.
+            const bool plain = fs::is_regular_file(status);
+            std::uintmax_t partialSize = plain ? fs::file_size(job.partial, ec) : 0;
+            if (ec || partialSize > job.file.size) partialSize = 0;
+            const bool complete = partialSize == job.file.size;
+            if (complete && FileVerifier::Verify(job.partial, job.file.size, job.file.sha256).Valid()) {
+                ++reused;
+                continue;
+            }
+            job.bytesOnDisk = complete ? 0 : partialSize;
+            missing.push_back(std::move(job));
+            continue;
+        }
         if (fs::is_symlink(status))
             return "the download cache cannot take " + Describe(job.file, job.asset) + ": the symbolic link " +
                    job.partial.string() + " is not followed";

@@ -107,16 +107,18 @@ private:
     void OnChecked(std::uint64_t runId, std::shared_ptr<CheckOutcome> outcome);
     // Planning the cache, on a worker thread, once the catalogue has arrived: the
     // catalogue checked, the label's files listed, and those the cache lacks kept.
+    // A size query only reads the cache; a download also refuses links in it.
     static CheckOutcome PlanCache(const std::string& body, const std::string& url, const std::string& label,
-                                  const std::filesystem::path& cache);
+                                  const std::filesystem::path& cache, bool measureOnly);
     // The label's files, once each; a refusal when the catalogue lists one it may not.
     static std::string ListLabelFiles(const Catalogue& catalogue, const std::string& label,
                                       const std::filesystem::path& cache, const std::filesystem::path& partialFolder,
-                                      std::vector<FileJob>& jobs);
+                                      bool measureOnly, std::vector<FileJob>& jobs);
     // Drops the files already valid in the cache (moving complete partials into place, or
     // staging them when a file is there), counting them in `reused`, and notes how much of
-    // the others is on disk. A refusal when a partial file is a link or no plain file.
-    static std::string KeepMissing(std::vector<FileJob>& jobs, std::size_t& reused);
+    // the others is on disk. A refusal when a partial file is a link or no plain file. In
+    // a size query nothing is moved or removed, and nothing refused: it only counts.
+    static std::string KeepMissing(std::vector<FileJob>& jobs, bool measureOnly, std::size_t& reused);
     // Whether the cache's disk can take what the run still fetches and keep the margin
     // free; otherwise the run fails.
     bool EnoughRoom(const CheckOutcome& planned);

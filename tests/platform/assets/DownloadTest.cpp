@@ -1,5 +1,6 @@
 #include "ChildTest.h"
 #include "DownloadRig.h"
+#include "LogLines.h"
 #include "PrivateTmpfs.h"
 #include "platform/assets/Base64.h"
 #include "platform/core/Log.h"
@@ -18,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::DownloadRig;
+using testing::ExpectFitForTheLog;
 using testing::PrivateTmpfs;
 using testing::RemoteFixture;
 using Fault = testing::TestServer::Fault;
@@ -30,20 +32,6 @@ std::size_t CountContaining(const std::vector<std::string>& lines, const std::st
     std::size_t count = 0;
     for (const std::string& line : lines) count += line.find(text) != std::string::npos;
     return count;
-}
-
-// One line, not too long, and none of what a terminal or a reader would take for more
-// than text: whatever the server sent.
-void ExpectFitForTheLog(const std::string& line) {
-    EXPECT_LE(line.size(), 1000u) << line.substr(0, 1000);
-    EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f || static_cast<unsigned char>(c) == 0xff;
-    })) << line.substr(0, 1000);
-    EXPECT_EQ(line.find("\xe2\x80\xae"), std::string::npos) << "no direction override";
-}
-
-void ExpectFitForTheLog(const LogCapture& log) {
-    for (const LogEntry& entry : log.Entries()) ExpectFitForTheLog(entry.message);
 }
 
 TEST(ContentDownloaderTest, FetchesTheLabelIntoTheCacheAndReportsProgress) {

@@ -35,8 +35,8 @@ void PrivateTmpfs::RunThisTestInside(std::uint64_t sizeBytes) {
     const std::string folder = (mountPoint.Path() / "disk").string();
     std::filesystem::create_directory(folder);
     // The child mounts the disk in its own namespace, then runs this one test there.
-    const std::string mount =
-        "mount -t tmpfs -o size=" + std::to_string(sizeBytes) + " tmpfs " + ChildTest::Quoted(folder) + " && exec \"$@\"";
+    const std::string mount = "mount -t tmpfs -o size=" + std::to_string(sizeBytes) + " tmpfs " +
+                              ChildTest::Quoted(folder) + " && exec \"$@\"";
     ChildTest child(std::string(kRolePrefix) + folder, "unshare -rm sh -c " + ChildTest::Quoted(mount) + " child");
     const int status = child.Wait();
     const std::string output = child.Output();
