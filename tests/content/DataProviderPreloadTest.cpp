@@ -589,6 +589,43 @@ const FaultCase kFaultCases[] = {
 INSTANTIATE_TEST_SUITE_P(ServerFaults, DataProviderFaultTest, ::testing::ValuesIn(kFaultCases),
                          [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------- size queries
+
+TEST(DataProviderPreloadTest, ASizeQueryThatFailsEndsAndCountsAsNothingToDownload) {
+    struct Case {
+        const char* what;
+        Fault fault;
+        bool hostile;  // the catalogue comes, and is refused
+        LogLevel level;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {"a catalogue trickled past its deadline", Fault::Trickle, false, LogLevel::Info,
+         "timed out: not complete after 1 s"},
+        {"a catalogue that is refused", Fault::None, true, LogLevel::Warning, "goes up with '..'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PublishedContent published;
+        const std::string catalogue = std::string(kCollectionFolder).append(ContentDownloader::kCatalogueFile);
+        if (c.hostile) published.server->Serve(catalogue, PathGoingUp(published.CatalogueText()));
+        if (c.fault != Fault::None) published.server->SetFault(catalogue, c.fault);
+        LogCapture log;
+        ProviderRun run(published.content, published.Url(), [](ContentDeliverySettings& settings) {
+            settings.remote.catalogueDeadlineSeconds = 1.0;
+        });
+        run.Initialize();
+        ASSERT_TRUE(run.RunUntil([&] { return run.events.worldChanges == 2; }));
+        EXPECT_EQ(run.events.started, 0);
+        EXPECT_TRUE(run.events.finished.empty());
+        EXPECT_FALSE(run.provider->RequirePreload());
+        EXPECT_EQ(CountContaining(log.Messages(c.level), c.mentions), 1u);
+        EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
+        EXPECT_EQ(Ids(run.provider->GetAvailableWorlds()), (std::vector<std::string>{"farm", "sea"}));
+        testing::ExpectFitForTheLog(log);
+    }
+}
+
 // ---------------------------------------------------------------- a full disk
 
 TEST(DataProviderPreloadTest, APreloadThatWouldFillTheDiskIsRefusedAndTheChildsProgressStillSaves) {
