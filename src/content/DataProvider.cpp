@@ -205,11 +205,11 @@ void DataProvider::PreloadDataIfNeeded() {
     }
     // A size query or a download under way: a second routine would race it (a query
     // refused as busy is no answer), so a double tap on a reload button starts one.
-    if (m_preloadRunning) {
+    if (GetGameObject().GetRuntime().Routines().IsRunning(m_preloadRoutine)) {
         LogWarning("Preloading is already running.");
         return;
     }
-    StartRoutine(HandleDataPreloading());
+    m_preloadRoutine = StartRoutine(HandleDataPreloading());
 }
 
 std::optional<float> DataProvider::PreloadRemainingProgress() const {
@@ -220,12 +220,6 @@ std::optional<float> DataProvider::PreloadRemainingProgress() const {
 
 Routine DataProvider::HandleDataPreloading() {
     ContentDelivery& delivery = *Delivery();
-    // Cleared however the routine ends, also when it is stopped with the provider.
-    struct Running {
-        bool& flag;
-        explicit Running(bool& f) : flag(f) { flag = true; }
-        ~Running() { flag = false; }
-    } running(m_preloadRunning);
     struct Query {
         bool done = false;
         std::uint64_t bytes = 0;

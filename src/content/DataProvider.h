@@ -157,7 +157,7 @@ private:
     bool m_initialized = false;
     bool m_initializing = false;
     bool m_hookInstalled = false;
-    bool m_preloadRunning = false;  // the preloading routine runs (size query or download)
+    RoutineId m_preloadRoutine;  // the preloading routine (size query, then download)
     std::shared_ptr<DownloadHandle> m_preloadHandle;
     std::shared_ptr<LoadHandle> m_embedWorldsHandle;
     std::shared_ptr<LoadHandle> m_remoteWorldsHandle;
