@@ -5,6 +5,7 @@
 #include "content/World.h"
 #include "platform/app/AppInfo.h"
 #include "platform/app/NetworkStatus.h"
+#include "platform/assets/AssetCollection.h"
 #include "platform/assets/Base64.h"
 #include "platform/assets/ContentDelivery.h"
 #include "platform/assets/HttpRequest.h"
@@ -107,11 +108,14 @@ void DataProvider::Initialize(std::function<void()> completion) {
         LogWarning("Must be initialized once.");
         return;
     }
+    m_initializing = true;
     if (!Delivery()) {
+        // Answered all the same: start-up waits for this completion. The provider stays
+        // uninitialised, so every later call is refused as before initialisation.
         LogError("No content delivery is installed; the content stays unavailable.");
+        if (completion) completion();
         return;
     }
-    m_initializing = true;
     SetupProvider();
     StartRoutine(HandleInitializationProcess(std::move(completion)));
 }
@@ -187,7 +191,8 @@ void DataProvider::MustPreloadData(std::function<void(bool)> completion) {
         LogWarning("Preloading must be called after initialization.");
         return;
     }
-    const bool started = Delivery()->DownloadSize(std::string(ContentIds::kPreloadLabel), [completion](const DownloadSizeResult& size) {
+    const std::string label(ContentIds::kPreloadLabel);
+    const bool started = Delivery()->DownloadSize(label, [completion](const DownloadSizeResult& size) {
         if (completion) completion(size.bytes > 0);
     });
     if (!started) LogWarning("The download size cannot be measured while a download runs.");
@@ -198,8 +203,13 @@ void DataProvider::PreloadDataIfNeeded() {
         LogWarning("Preloading must be called after initialization.");
         return;
     }
-    if (m_preloadHandle) return;
-    StartRoutine(HandleDataPreloading());
+    // A size query or a download under way: a second routine would race it (a query
+    // refused as busy is no answer), so a double tap on a reload button starts one.
+    if (GetGameObject().GetRuntime().Routines().IsRunning(m_preloadRoutine)) {
+        LogWarning("Preloading is already running.");
+        return;
+    }
+    m_preloadRoutine = StartRoutine(HandleDataPreloading());
 }
 
 std::optional<float> DataProvider::PreloadRemainingProgress() const {
@@ -216,11 +226,17 @@ Routine DataProvider::HandleDataPreloading() {
     };
     // Shared with the callback, which may outlive this routine if the provider goes first.
     auto query = std::make_shared<Query>();
-    // A query that fails counts as nothing to download.
-    query->done = !delivery.DownloadSize(std::string(ContentIds::kPreloadLabel), [query](const DownloadSizeResult& result) {
+    // A query that fails (offline) counts as nothing to download; one that cannot start
+    // (another runs) is no answer at all.
+    const std::string label(ContentIds::kPreloadLabel);
+    const bool asked = delivery.DownloadSize(label, [query](const DownloadSizeResult& result) {
         query->bytes = result.bytes;
         query->done = true;
     });
+    if (!asked) {
+        LogWarning("The download size cannot be measured while a download runs.");
+        co_return;
+    }
     const Query* measuring = query.get();
     co_await WaitUntil([measuring] { return measuring->done; });
     const std::uint64_t size = query->bytes;
@@ -235,7 +251,7 @@ Routine DataProvider::HandleDataPreloading() {
     OnDataPreloadingStarted.Raise();
     auto handle = std::make_shared<DownloadHandle>();
     m_preloadHandle = handle;
-    const bool started = delivery.DownloadLabel(std::string(ContentIds::kPreloadLabel), [handle](const ContentDownloader::Result& result) {
+    const bool started = delivery.DownloadLabel(label, [handle](const ContentDownloader::Result& result) {
         handle->done = true;
         handle->succeeded = result.succeeded;
         if (!result.succeeded) handle->exception = ContentError::Make(result.error);
@@ -250,7 +266,9 @@ Routine DataProvider::HandleDataPreloading() {
             LogDebug("Preloading finished.");
             OnDataPreloadingFinished.Raise(handle->succeeded, handle->exception);
             m_preloadHandle.reset();
-            if (m_hasPreloaded) LoadRemoteCollection();
+            // A failed update leaves the cache as it was: what it holds, complete and
+            // verified, still plays (the update stays required).
+            if (m_hasPreloaded || delivery.Assets().Remote()) LoadRemoteCollection();
             co_return;
         }
         co_await WaitRealSeconds(0.1);
@@ -259,11 +277,23 @@ Routine DataProvider::HandleDataPreloading() {
 }
 
 void DataProvider::LoadRemoteCollection() {
-    // A collection loaded before would answer again from memory; after a download the
-    // cache may hold a newer one, so the old hold goes first. Worlds already handed out
-    // stay valid as long as their holders keep them.
-    if (m_remoteWorldsHandle && m_remoteWorldsHandle->done) m_loader->Release(m_remoteWorldsRef.AssetGUID());
-    if (!Delivery()->Assets().Remote()) {
+    const std::shared_ptr<const AssetCollection> source = Delivery()->Assets().Remote();
+    // The cache's catalogue is what it was: the worlds and levels handed out stay the
+    // ones in use, so a screen that holds them still finds them by identity.
+    const bool loaded = m_remoteWorldsSource && m_remoteWorldsHandle && m_remoteWorldsHandle->done &&
+                        m_remoteWorldsHandle->succeeded;
+    if (loaded && source &&
+        (source == m_remoteWorldsSource || source->GetCatalogue() == m_remoteWorldsSource->GetCatalogue())) {
+        m_remoteWorldsSource = source;
+        OnWorldsDidChange.Raise();
+        return;
+    }
+    // A collection loaded before would answer again from memory; the cache now holds
+    // another one, so the old hold goes first (a load still running never answers).
+    // Worlds already handed out stay valid as long as their holders keep them.
+    if (m_remoteWorldsSource) m_loader->Release(m_remoteWorldsRef.AssetGUID());
+    m_remoteWorldsSource = source;
+    if (!source) {
         // Nothing was ever downloaded (an offline first start): the load fails at once.
         auto handle = std::make_shared<LoadHandle>();
         handle->done = true;
@@ -291,8 +321,12 @@ void DataProvider::ReleaseErased(const std::string& guid) {
         LogWarning("Unexisting handle for asset '" + guid + "'.");
         return;
     }
+    const std::shared_ptr<LoadHandle> handle = it->second;
     m_handles.erase(it);
     if (m_loader) m_loader->Release(guid);
+    // A load still running never ends once released: its requests are answered now.
+    if (!handle->done) Finish(*handle, nullptr, ContentError::Make("The load of asset '" + guid +
+                                                                    "' was released before it ended."));
 }
 
 // ---------------------------------------------------------------- navigation
@@ -373,7 +407,8 @@ void DataProvider::LoadLevelInto(std::shared_ptr<const World> world,
                                  std::shared_ptr<const Level> level, GameInfoCallback callback) {
     const ContentRef<LevelContent> ref = level->Content();
     LoadAsset<LevelContent>(ref, [world, worldContent, level, callback](
-                                     std::shared_ptr<const RuntimeAsset<LevelContent>> content, std::exception_ptr error) {
+                                     std::shared_ptr<const RuntimeAsset<LevelContent>> content,
+                                     std::exception_ptr error) {
         if (!content || !content->Asset()) {
             callback(nullptr, error);
             return;

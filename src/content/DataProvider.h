@@ -29,6 +29,7 @@
 
 namespace quodra {
 
+class AssetCollection;
 class ContentDelivery;
 class HttpRequest;
 class Level;
@@ -76,10 +77,18 @@ public:
     bool Preloading() const { return m_preloadHandle != nullptr; }
     std::optional<float> PreloadRemainingProgress() const;
 
+    // Once; completion is called once when it ends, also when no content facility is
+    // installed (the error is logged and the provider stays uninitialised).
     void Initialize(std::function<void()> completion);
     void MustPreloadData(std::function<void(bool)> completion);
+    // Measures what is missing and downloads it. While that runs, a call only warns. A
+    // failed download keeps what the cache held, complete and verified, in play; the
+    // remote worlds already handed out stay the same objects while the cache's catalogue
+    // does not change.
     void PreloadDataIfNeeded();
 
+    // One load per reference: every request is answered once, at once when the load has
+    // ended, else when it ends (or with an error when it is released first).
     template <class T>
     void LoadAsset(const ContentRef<T>& assetRef, AssetCallback<T> callback);
     template <class T>
@@ -135,7 +144,8 @@ private:
 
     void ReleaseErased(const std::string& guid);
     bool RefuseBeforeInitialization() const;
-    void LoadLevelInto(std::shared_ptr<const World> world, std::shared_ptr<const RuntimeAsset<WorldContent>> worldContent,
+    void LoadLevelInto(std::shared_ptr<const World> world,
+                       std::shared_ptr<const RuntimeAsset<WorldContent>> worldContent,
                        std::shared_ptr<const Level> level, GameInfoCallback callback);
     void LoadWorldFirstLevel(std::shared_ptr<const World> world, GameInfoCallback callback);
 
@@ -147,9 +157,12 @@ private:
     bool m_initialized = false;
     bool m_initializing = false;
     bool m_hookInstalled = false;
+    RoutineId m_preloadRoutine;  // the preloading routine (size query, then download)
     std::shared_ptr<DownloadHandle> m_preloadHandle;
     std::shared_ptr<LoadHandle> m_embedWorldsHandle;
     std::shared_ptr<LoadHandle> m_remoteWorldsHandle;
+    // The cache's collection the remote worlds were loaded from; null before a load.
+    std::shared_ptr<const AssetCollection> m_remoteWorldsSource;
     std::map<std::string, std::shared_ptr<LoadHandle>> m_handles;
     std::unique_ptr<ContentLoader> m_loader;
 };
@@ -157,31 +170,34 @@ private:
 template <class T>
 void DataProvider::LoadAsset(const ContentRef<T>& assetRef, AssetCallback<T> callback) {
     if (RefuseBeforeInitialization()) return;
-    const auto existing = m_handles.find(assetRef.AssetGUID());
+    auto existing = m_handles.find(assetRef.AssetGUID());
     if (existing == m_handles.end()) {
         if (!m_loader) return;
         auto handle = std::make_shared<LoadHandle>();
         m_loader->Load<T>(assetRef, [handle](std::shared_ptr<const T> asset, std::exception_ptr error) {
             Finish(*handle, std::move(asset), error);
         });
-        m_handles[assetRef.AssetGUID()] = handle;
-        std::weak_ptr<LoadHandle> weak = handle;
-        handle->completed.push_back([weak, assetRef, callback] {
-            const std::shared_ptr<LoadHandle> h = weak.lock();
-            if (!h || !callback) return;
-            if (h->succeeded)
-                callback(std::make_shared<const RuntimeAsset<T>>(std::static_pointer_cast<const T>(h->result), assetRef),
-                         nullptr);
-            else
-                callback(nullptr, h->exception);
-        });
+        existing = m_handles.emplace(assetRef.AssetGUID(), handle).first;
+    }
+    LoadHandle& handle = *existing->second;
+    if (handle.done) {
+        const std::shared_ptr<const T> result = std::static_pointer_cast<const T>(handle.result);
+        if (callback)
+            callback(std::make_shared<const RuntimeAsset<T>>(result, assetRef),
+                     handle.succeeded ? nullptr : handle.exception);
         return;
     }
-    const LoadHandle& handle = *existing->second;
-    if (!handle.done) return;  // the first request's callback answers
-    if (callback)
-        callback(std::make_shared<const RuntimeAsset<T>>(std::static_pointer_cast<const T>(handle.result), assetRef),
-                 handle.succeeded ? nullptr : handle.exception);
+    // Every request of a running load is answered once, when it ends, in the order made.
+    std::weak_ptr<LoadHandle> weak = existing->second;
+    handle.completed.push_back([weak, assetRef, callback] {
+        const std::shared_ptr<LoadHandle> h = weak.lock();
+        if (!h || !callback) return;
+        if (h->succeeded)
+            callback(std::make_shared<const RuntimeAsset<T>>(std::static_pointer_cast<const T>(h->result), assetRef),
+                     nullptr);
+        else
+            callback(nullptr, h->exception);
+    });
 }
 
 }  // namespace quodra

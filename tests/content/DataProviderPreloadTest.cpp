@@ -1,6 +1,9 @@
 #include "ContentSet.h"
+#include "../platform/assets/LogLines.h"
 #include "../platform/assets/NginxHttpServer.h"
+#include "../platform/assets/PrivateTmpfs.h"
 #include "../platform/assets/TestServer.h"
+#include "content/GameInfo.h"
 #include "content/Level.h"
 #include "content/LevelContent.h"
 #include "content/World.h"
@@ -9,6 +12,7 @@
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/Base64.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/PreferenceStore.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -26,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ContentSet;
 using testing::NginxHttpServer;
+using testing::PrivateTmpfs;
 using testing::TestRuntime;
 using testing::TestServer;
 using Collection = ContentSet::Collection;
@@ -53,8 +58,8 @@ std::string ReadFile(const fs::path& file) {
     return bytes;
 }
 
-std::vector<std::uint8_t> MadeUpBytes(std::size_t size) {
-    std::mt19937 random(20240611u);
+std::vector<std::uint8_t> MadeUpBytes(std::size_t size, std::uint32_t seed = 20240611u) {
+    std::mt19937 random(seed);
     std::vector<std::uint8_t> bytes(size);
     for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
     return bytes;
@@ -86,12 +91,18 @@ public:
     PublishedContent() {
         const std::string guid = content.AddData(Collection::Remote, kSoundtrack, "AudioClip", nullptr);
         content.SetBytes(guid, MadeUpBytes(kSoundtrackBytes));
+        Republish();
+    }
+
+    // Writes the content set as it is now and serves it in place of what was served.
+    void Republish() {
         content.Write();
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(content.RemoteRoot())) {
             if (!entry.is_regular_file()) continue;
             const std::string relative = entry.path().lexically_relative(content.RemoteRoot()).generic_string();
             server->Serve(kCollectionFolder + relative, ReadFile(entry.path()));
         }
+        files.clear();
         const nlohmann::json catalogue = nlohmann::json::parse(CatalogueText());
         for (const nlohmann::json& asset : catalogue.at("assets"))
             for (const nlohmann::json& file : asset.at("files"))
@@ -269,38 +280,69 @@ public:
         return RunUntil([&] { return events.worldChanges > changes; });
     }
 
-    // Loads a world's content and then its first level, as the game screen does. The
-    // level's content, or null with the reason added to the test.
-    std::shared_ptr<const LevelContent> LoadFirstLevel(const std::string& worldId) {
-        std::shared_ptr<const World> world;
+    // The available world of that id; null (with a failure) when there is none.
+    std::shared_ptr<const World> AvailableWorld(const std::string& worldId) {
         for (const std::shared_ptr<const World>& available : provider->GetAvailableWorlds())
-            if (available->ID() == worldId) world = available;
-        if (!world) {
-            ADD_FAILURE() << "the world " << worldId << " is not available";
-            return nullptr;
-        }
+            if (available->ID() == worldId) return available;
+        ADD_FAILURE() << "the world " << worldId << " is not available";
+        return nullptr;
+    }
+
+    // Loads a world's content and then one of its levels, as the level selection screen
+    // does: the game info a screen would hold, or null with the reason added to the test.
+    std::shared_ptr<const GameInfo> Play(const std::string& worldId, std::size_t level = 0) {
+        const std::shared_ptr<const World> world = AvailableWorld(worldId);
+        if (!world) return nullptr;
         struct Answer {
             bool given = false;
-            std::shared_ptr<const LevelContent> level;
+            std::shared_ptr<const GameInfo> info;
             std::string error;
         };
         // Shared with the callbacks, which a failed run would leave waiting.
         auto answer = std::make_shared<Answer>();
         Ref<DataProvider> owner = provider;
-        provider->LoadAsset<WorldContent>(world->Content(), [answer, owner](auto content, std::exception_ptr error) {
-            if (!owner || !content || !content->Asset() || content->Asset()->Levels().empty()) {
+        provider->LoadAsset<WorldContent>(world->Content(), [answer, owner, world, level](auto content,
+                                                                                          std::exception_ptr error) {
+            if (!owner || !content || !content->Asset() || content->Asset()->Levels().size() <= level) {
                 *answer = {true, nullptr, "the world content: " + ExceptionMessage(error)};
                 return;
             }
-            owner->LoadAsset<LevelContent>(content->Asset()->Levels().front()->Content(),
-                                           [answer](auto level, std::exception_ptr levelError) {
-                                               *answer = {true, level ? level->Asset() : nullptr,
-                                                          "the level content: " + ExceptionMessage(levelError)};
-                                           });
+            const std::shared_ptr<const Level> chosen = content->Asset()->Levels()[level];
+            owner->LoadAsset<LevelContent>(chosen->Content(), [answer, world, content, chosen](
+                                                                  auto levelContent, std::exception_ptr levelError) {
+                if (!levelContent || !levelContent->Asset()) {
+                    *answer = {true, nullptr, "the level content: " + ExceptionMessage(levelError)};
+                    return;
+                }
+                *answer = {true, std::make_shared<const GameInfo>(world, chosen, content, levelContent), {}};
+            });
         });
         if (!RunUntil([answer] { return answer->given; })) return nullptr;
-        if (!answer->level) ADD_FAILURE() << "the first level of " << worldId << " does not load: " << answer->error;
-        return answer->level;
+        if (!answer->info)
+            ADD_FAILURE() << "level " << level << " of " << worldId << " does not load: " << answer->error;
+        return answer->info;
+    }
+
+    // The first level's content of a world, as the game screen plays it.
+    std::shared_ptr<const LevelContent> LoadFirstLevel(const std::string& worldId) {
+        const std::shared_ptr<const GameInfo> info = Play(worldId);
+        return info ? info->LevelContentAsset()->Asset() : nullptr;
+    }
+
+    // What the game screen asks when a level is done; null with the reason in `error`.
+    std::shared_ptr<const GameInfo> Next(const std::shared_ptr<const GameInfo>& info, std::string& error) {
+        struct Answer {
+            int count = 0;
+            std::shared_ptr<const GameInfo> info;
+            std::string error;
+        };
+        auto answer = std::make_shared<Answer>();
+        provider->GetNextLevel(info, [answer](std::shared_ptr<const GameInfo> next, std::exception_ptr e) {
+            *answer = {answer->count + 1, std::move(next), ExceptionMessage(e)};
+        });
+        if (!RunUntil([answer] { return answer->count > 0; })) return nullptr;
+        error = answer->error;
+        return answer->info;
     }
 
     TestRuntime runtime;
@@ -380,16 +422,27 @@ TEST(DataProviderPreloadTest, DownloadsTheMissingRemoteWorldAndListsItAfterTheEm
 
 // ---------------------------------------------------------------- faults of the server
 
+// Where a fault of the table below strikes.
+enum class Target {
+    Soundtrack,  // the big file, from the start
+    Catalogue,   // the catalogue, once the download has started (the size query saw it whole)
+    Cache,       // a link planted on the cache's partial folder, leading out of it
+};
+
 struct FaultCase {
     const char* name;
-    Fault fault;           // on the big file; None: the catalogue turns hostile before the download
+    Target target;
+    Fault fault;           // of the server; None on the catalogue: served as `hostile` makes it
     std::string mentions;  // in the reason
     bool resumes;          // the failed transfer leaves bytes the retry goes on from
+    // Short limits for the faults that need them.
+    std::function<void(ContentDeliverySettings&)> tighten = {};
+    std::function<std::string(const std::string& catalogue)> hostile = {};
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
-std::string MadeHostile(const std::string& catalogueText) {
+std::string PathGoingUp(const std::string& catalogueText) {
     nlohmann::json catalogue = nlohmann::json::parse(catalogueText);
     const nlohmann::json file = {{"path", "../escape.bin"}, {"size", 100}, {"sha256", std::string(64, 'a')}};
     catalogue["assets"].push_back({{"guid", ContentSet::Guid("space/escape")},
@@ -398,6 +451,12 @@ std::string MadeHostile(const std::string& catalogueText) {
                                    {"labels", {"preload"}},
                                    {"files", nlohmann::json::array({file})}});
     return catalogue.dump(2);
+}
+
+// Terminal escapes, a direction override and broken UTF-8 in a long string the parser
+// quotes when it gives up.
+std::string TerminalEscapes(const std::string&) {
+    return "{\"version\": 1, \"collection\": \"\x1b[2J\xe2\x80\xae" + std::string(100000, 'x') + "\x1b[0m\xff";
 }
 
 class DataProviderFaultTest : public ::testing::TestWithParam<FaultCase> {};
@@ -412,12 +471,22 @@ TEST_P(DataProviderFaultTest, FailsOnceKeepsTheEmbeddedWorldsAndTheRetryFetchesO
     // so what the server sent is settled before it is counted.
     ProviderRun run(published.content, published.Url(), [&](ContentDeliverySettings& settings) {
         settings.remote.parallelTransfers = 1;
-        if (c.fault == Fault::Stall) settings.remote.stallTimeoutSeconds = 1.0;
+        if (c.tighten) c.tighten(settings);
     });
-    if (c.fault == Fault::None)
-        run.events.onStarted = [&] { server.Serve(catalogue, MadeHostile(published.CatalogueText())); };
-    else
-        server.SetFault(kCollectionFolder + kSoundtrackPath, c.fault);
+    const fs::path link = published.content.CacheFolder() / ContentDownloader::kPartialFolder;
+    const fs::path outside = published.content.Root() / "outside";
+    if (c.target == Target::Soundtrack) server.SetFault(kCollectionFolder + kSoundtrackPath, c.fault);
+    if (c.target == Target::Catalogue) {
+        run.events.onStarted = [&] {
+            if (c.hostile) server.Serve(catalogue, c.hostile(published.CatalogueText()));
+            if (c.fault != Fault::None) server.SetFault(catalogue, c.fault);
+        };
+    }
+    if (c.target == Target::Cache) {
+        fs::create_directories(outside);
+        fs::create_directories(published.content.CacheFolder());
+        fs::create_directory_symlink(outside, link);
+    }
     run.Initialize();
     // Each preload tags its requests with a round, wrapped around the provider's own hook:
     // a request the failed preload cancelled may still be served late, and it is then
@@ -440,7 +509,9 @@ TEST_P(DataProviderFaultTest, FailsOnceKeepsTheEmbeddedWorldsAndTheRetryFetchesO
     EXPECT_FALSE(failure.succeeded);
     EXPECT_TRUE(failure.error);
     EXPECT_NE(failure.message.find(c.mentions), std::string::npos) << failure.message;
-    const std::string names = c.fault == Fault::None ? "catalogue" : "'" + kSoundtrackPath + "'";
+    const std::string names = c.target == Target::Catalogue ? "catalogue"
+                              : c.target == Target::Cache   ? "symbolic link " + link.string()
+                                                            : "'" + kSoundtrackPath + "'";
     EXPECT_NE(failure.message.find(names), std::string::npos) << failure.message;
     EXPECT_TRUE(failure.requirePreload);
     EXPECT_TRUE(run.provider->RequirePreload());
@@ -448,12 +519,18 @@ TEST_P(DataProviderFaultTest, FailsOnceKeepsTheEmbeddedWorldsAndTheRetryFetchesO
     const std::vector<std::string> errors = log.Messages(LogLevel::Error);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(CountContaining(errors, c.mentions), 1u);
+    testing::ExpectFitForTheLog(log);
+    testing::ExpectFitForTheLog(failure.message);
 
     published.ExpectOnlyVerifiedFiles();
     EXPECT_FALSE(fs::exists(published.content.CacheFolder() / kSoundtrackPath));
     EXPECT_FALSE(fs::exists(published.content.CacheFolder() / ContentDownloader::kCatalogueFile))
         << "the catalogue is kept only with its files";
     EXPECT_FALSE(fs::exists(published.content.Root() / "escape.bin"));
+    if (c.target == Target::Cache) {
+        EXPECT_TRUE(fs::is_symlink(link)) << "the link stays as it was";
+        EXPECT_TRUE(fs::is_empty(outside)) << "nothing is written through it";
+    }
     EXPECT_EQ(run.events.worldChanges, 1);
     EXPECT_EQ(Ids(run.provider->GetAvailableWorlds()), (std::vector<std::string>{"farm", "sea"}));
     EXPECT_TRUE(run.LoadFirstLevel("farm")) << "the embedded worlds still play";
@@ -461,6 +538,7 @@ TEST_P(DataProviderFaultTest, FailsOnceKeepsTheEmbeddedWorldsAndTheRetryFetchesO
     server.ClearFaults();
     run.events.onStarted = {};
     server.Serve(catalogue, published.CatalogueText());
+    if (c.target == Target::Cache) fs::remove(link);
     ASSERT_TRUE(server.WaitUntilIdle());
     const std::uint64_t missing = published.StillMissing();
     round = "2";
@@ -468,8 +546,9 @@ TEST_P(DataProviderFaultTest, FailsOnceKeepsTheEmbeddedWorldsAndTheRetryFetchesO
     const auto kept = std::count_if(published.files.begin(), published.files.end(),
                                     [&](const ListedFile& file) { return published.ValidInCache(file); });
     // Files come one at a time in the catalogue's GUID order, where the big one is not
-    // first: those before it were verified and stay. A refused catalogue asks for none.
-    EXPECT_EQ(kept > 0, c.fault != Fault::None);
+    // first: those before it were verified and stay. A refused catalogue or cache asks
+    // for none.
+    EXPECT_EQ(kept > 0, c.target == Target::Soundtrack);
 
     run.provider->PreloadDataIfNeeded();
     ASSERT_TRUE(run.RunPreload());
@@ -489,18 +568,100 @@ TEST_P(DataProviderFaultTest, FailsOnceKeepsTheEmbeddedWorldsAndTheRetryFetchesO
 }
 
 const FaultCase kFaultCases[] = {
-    {"DroppedConnection", Fault::DropMidway, "transfer closed", true},
-    {"NotFound", Fault::NotFound, "HTTP 404", false},
-    {"ServerError", Fault::ServerError, "HTTP 500", false},
-    {"Stall", Fault::Stall, "timed out: no data for", true},
-    {"WrongHash", Fault::WrongBytes, "SHA-256", false},
-    {"TruncatedFile", Fault::ShortBody, "the server sends 1250000 bytes, the catalogue says 2500000", false},
-    {"RedirectToFile", Fault::RedirectToFile, "\"file\"", false},
-    {"CataloguePathGoingUp", Fault::None, "goes up with '..'", false},
+    {"DroppedConnection", Target::Soundtrack, Fault::DropMidway, "transfer closed", true},
+    {"NotFound", Target::Soundtrack, Fault::NotFound, "HTTP 404", false},
+    {"ServerError", Target::Soundtrack, Fault::ServerError, "HTTP 500", false},
+    {"Stall", Target::Soundtrack, Fault::Stall, "timed out: no data for", true,
+     [](ContentDeliverySettings& settings) { settings.remote.stallTimeoutSeconds = 1.0; }},
+    {"TooSlow", Target::Soundtrack, Fault::Trickle, "too slow: less than 1024 bytes a second over 1 s", true,
+     [](ContentDeliverySettings& settings) { settings.remote.minRateSeconds = 1.0; }},
+    {"WrongHash", Target::Soundtrack, Fault::WrongBytes, "SHA-256", false},
+    {"TruncatedFile", Target::Soundtrack, Fault::ShortBody,
+     "the server sends 1250000 bytes, the catalogue says 2500000", false},
+    {"RedirectToFile", Target::Soundtrack, Fault::RedirectToFile, "\"file\"", false},
+    {"CataloguePathGoingUp", Target::Catalogue, Fault::None, "goes up with '..'", false, {}, PathGoingUp},
+    {"CatalogueOfTerminalEscapes", Target::Catalogue, Fault::None, "not valid JSON", false, {}, TerminalEscapes},
+    {"CatalogueTrickledPastItsDeadline", Target::Catalogue, Fault::Trickle, "timed out: not complete after 1 s",
+     false, [](ContentDeliverySettings& settings) { settings.remote.catalogueDeadlineSeconds = 1.0; }},
+    {"LinkOnThePartialFolder", Target::Cache, Fault::None, "is not followed", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(ServerFaults, DataProviderFaultTest, ::testing::ValuesIn(kFaultCases),
                          [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- size queries
+
+TEST(DataProviderPreloadTest, ASizeQueryThatFailsEndsAndCountsAsNothingToDownload) {
+    struct Case {
+        const char* what;
+        Fault fault;
+        bool hostile;  // the catalogue comes, and is refused
+        LogLevel level;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {"a catalogue trickled past its deadline", Fault::Trickle, false, LogLevel::Info,
+         "timed out: not complete after 1 s"},
+        {"a catalogue that is refused", Fault::None, true, LogLevel::Warning, "goes up with '..'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PublishedContent published;
+        const std::string catalogue = std::string(kCollectionFolder).append(ContentDownloader::kCatalogueFile);
+        if (c.hostile) published.server->Serve(catalogue, PathGoingUp(published.CatalogueText()));
+        if (c.fault != Fault::None) published.server->SetFault(catalogue, c.fault);
+        LogCapture log;
+        ProviderRun run(published.content, published.Url(), [](ContentDeliverySettings& settings) {
+            settings.remote.catalogueDeadlineSeconds = 1.0;
+        });
+        run.Initialize();
+        ASSERT_TRUE(run.RunUntil([&] { return run.events.worldChanges == 2; }));
+        EXPECT_EQ(run.events.started, 0);
+        EXPECT_TRUE(run.events.finished.empty());
+        EXPECT_FALSE(run.provider->RequirePreload());
+        EXPECT_EQ(CountContaining(log.Messages(c.level), c.mentions), 1u);
+        EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
+        EXPECT_EQ(Ids(run.provider->GetAvailableWorlds()), (std::vector<std::string>{"farm", "sea"}));
+        testing::ExpectFitForTheLog(log);
+    }
+}
+
+// ---------------------------------------------------------------- a full disk
+
+TEST(DataProviderPreloadTest, APreloadThatWouldFillTheDiskIsRefusedAndTheChildsProgressStillSaves) {
+    if (!PrivateTmpfs::Inside()) return PrivateTmpfs::RunThisTestInside(8u << 20);
+    PublishedContent published;
+    const fs::path disk = PrivateTmpfs::Folder();
+    const std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(disk / "data/prefs.db");
+    store->SetString("progress", "farm/cow");
+    ASSERT_TRUE(store->Save());
+    // Room for the download's files alone, none for anything else.
+    std::uint64_t files = 0;
+    for (const ListedFile& file : published.files)
+        files += (file.size + PrivateTmpfs::BlockSize() - 1) / PrivateTmpfs::BlockSize() * PrivateTmpfs::BlockSize();
+    ASSERT_TRUE(PrivateTmpfs::LeaveAvailable(files, disk / "filler"));
+
+    LogCapture log;
+    ProviderRun run(published.content, published.Url(), [&](ContentDeliverySettings& settings) {
+        settings.cacheFolder = disk / "cache";
+        settings.remote.freeSpaceMarginBytes = 0;  // the least margin
+    });
+    run.Initialize();
+    ASSERT_TRUE(run.RunPreload());
+    ASSERT_EQ(run.events.finished.size(), 1u);
+    const PreloadEvents::Finish& finish = run.events.finished.front();
+    EXPECT_FALSE(finish.succeeded);
+    EXPECT_NE(finish.message.find("not enough free space"), std::string::npos) << finish.message;
+    EXPECT_TRUE(run.provider->RequirePreload());
+    EXPECT_EQ(CountContaining(log.Messages(LogLevel::Error), "not enough free space"), 1u);
+    EXPECT_EQ(published.FileBytesSent(), 0u) << "no file is fetched";
+    EXPECT_EQ(PrivateTmpfs::Available(), files) << "nothing is written";
+    EXPECT_EQ(Ids(run.provider->GetAvailableWorlds()), (std::vector<std::string>{"farm", "sea"}));
+    EXPECT_TRUE(run.LoadFirstLevel("farm"));
+
+    store->SetString("progress", "farm/cow farm/pig");
+    EXPECT_TRUE(store->Save()) << "the child's progress still has room";
+}
 
 // ---------------------------------------------------------------- later starts
 
@@ -545,6 +706,153 @@ TEST(DataProviderPreloadTest, ContentValidInTheCacheNeedsNoPreloadAndPlaysOfflin
         published.StopServer();
         expectPlaysFromTheCache(url);
         published.ExpectCollectionInCache();
+    }
+}
+
+// ---------------------------------------------------------------- reloads
+
+TEST(DataProviderPreloadTest, ATapOnReloadWhileAPreloadRunsIsIgnoredWithAWarning) {
+    struct Case {
+        const char* when;
+        bool duringDownload;  // else while the size is measured
+    };
+    for (const Case c : {Case{"while the size is measured", false}, Case{"while the download runs", true}}) {
+        SCOPED_TRACE(c.when);
+        PublishedContent published;
+        LogCapture log;
+        ProviderRun run(published.content, published.Url());
+        run.Initialize();
+        int taps = 0;
+        auto doubleTap = [&] {
+            run.provider->PreloadDataIfNeeded();
+            run.provider->PreloadDataIfNeeded();
+            taps += 2;
+        };
+        // The size query starts with the completion; its answer comes in a later frame.
+        ASSERT_TRUE(run.RunUntil([&] { return run.initialized == 1; }));
+        if (!c.duringDownload) doubleTap();
+        int framesRequiringNoPreload = 0;
+        ASSERT_TRUE(run.RunPreload([&] {
+            if (c.duringDownload && taps == 0 && run.provider->Preloading()) doubleTap();
+            if (run.events.finished.empty()) framesRequiringNoPreload += !run.provider->RequirePreload();
+        }));
+        ASSERT_EQ(taps, 2);
+        EXPECT_EQ(CountContaining(log.Messages(LogLevel::Warning), kPrefix + "Preloading is already running."), 2u);
+        EXPECT_EQ(framesRequiringNoPreload, 0) << "a size query refused as busy is not nothing to download";
+        EXPECT_EQ(run.events.started, 1);
+        ASSERT_EQ(run.events.finished.size(), 1u);
+        EXPECT_TRUE(run.events.finished.front().succeeded) << run.events.finished.front().message;
+        EXPECT_EQ(run.events.worldChanges, 2) << "one embedded and one remote load";
+        EXPECT_EQ(published.FileBytesSent(), published.content.RemotePreloadBytes());
+        EXPECT_EQ(Ids(run.provider->GetAvailableWorlds()), (std::vector<std::string>{"farm", "sea", "space"}));
+    }
+}
+
+TEST(DataProviderPreloadTest, AReloadKeepsTheWorldsHandedOutWhileTheCatalogueStaysTheSame) {
+    enum class Server { Unchanged, Gone, Changed };
+    struct Case {
+        const char* what;
+        Server server;
+    };
+    const Case cases[] = {
+        {"the server has nothing new", Server::Unchanged},
+        {"the server cannot be reached", Server::Gone},
+        {"the catalogue changed", Server::Changed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PublishedContent published;
+        ProviderRun run(published.content, published.Url());
+        run.Initialize();
+        ASSERT_TRUE(run.RunPreload());
+        ASSERT_TRUE(run.events.finished.back().succeeded) << run.events.finished.back().message;
+        const std::vector<std::shared_ptr<const World>> worlds = run.provider->GetAvailableWorlds();
+        ASSERT_EQ(worlds.size(), 3u);
+        // A screen holds the last level of the last world, and its world.
+        const std::shared_ptr<const GameInfo> moon = run.Play("space", 1);
+        ASSERT_TRUE(moon);
+
+        if (c.server == Server::Gone) published.StopServer();
+        if (c.server == Server::Changed) {
+            published.content.Document(ContentSet::kRemoteWorlds)["worlds"][0]["tintColor"] = {1.0, 0.0, 0.0, 1.0};
+            published.Republish();
+        }
+        const int changes = run.events.worldChanges;
+        run.provider->PreloadDataIfNeeded();
+        ASSERT_TRUE(run.RunUntil([&] { return run.events.worldChanges > changes && !run.provider->Preloading(); }));
+        const std::vector<std::shared_ptr<const World>> after = run.provider->GetAvailableWorlds();
+        ASSERT_EQ(after.size(), 3u);
+        if (c.server == Server::Changed) {
+            EXPECT_NE(after[2], worlds[2]) << "a new catalogue brings new worlds";
+            EXPECT_EQ(after[2]->TintColor().r, 1.0f);
+            continue;
+        }
+        EXPECT_EQ(after, worlds) << "the same objects";
+        std::shared_ptr<const World> right;
+        EXPECT_TRUE(run.provider->TryGetNextWorld(moon->World(), true, right));
+        EXPECT_EQ(right, worlds[0]);
+        std::string error;
+        const std::shared_ptr<const GameInfo> next = run.Next(moon, error);
+        ASSERT_TRUE(next) << error;
+        EXPECT_EQ(next->World(), worlds[0]);
+        EXPECT_EQ(next->Level()->ID(), "cow");
+    }
+}
+
+TEST(DataProviderPreloadTest, AFailedUpdateKeepsTheRemoteWorldAlreadyInTheCache) {
+    struct Case {
+        const char* when;
+        bool restart;  // else a reload in the same run
+    };
+    for (const Case c : {Case{"at a later start", true}, Case{"on a reload", false}}) {
+        SCOPED_TRACE(c.when);
+        PublishedContent published;
+        // One file at a time, in catalogue order: the update's level before its soundtrack.
+        const auto oneAtATime = [](ContentDeliverySettings& settings) { settings.remote.parallelTransfers = 1; };
+        auto run = std::make_unique<ProviderRun>(published.content, published.Url(), oneAtATime);
+        run->Initialize();
+        ASSERT_TRUE(run->RunPreload());
+        ASSERT_TRUE(run->events.finished.back().succeeded) << run->events.finished.back().message;
+
+        // The update cuts the first space level another way and changes the soundtrack,
+        // which the server then fails to send.
+        const std::string rocket = ContentSet::Guid("space/rocket");
+        ASSERT_LT(rocket, ContentSet::Guid(kSoundtrack)) << "the level comes first";
+        published.content.Document(rocket)["puzzleCuttingType"] = "SixPieceLandscape";
+        published.content.SetBytes(ContentSet::Guid(kSoundtrack), MadeUpBytes(kSoundtrackBytes, 7u));
+        published.Republish();
+        published.server->SetFault(kCollectionFolder + kSoundtrackPath, Fault::ServerError);
+        if (c.restart) {
+            run.reset();
+            run = std::make_unique<ProviderRun>(published.content, published.Url(), oneAtATime);
+            run->Initialize();
+        } else {
+            run->provider->PreloadDataIfNeeded();
+        }
+        const int changes = run->events.worldChanges;
+        const std::size_t finishes = run->events.finished.size();
+        ASSERT_TRUE(run->RunUntil([&] {
+            return run->events.finished.size() > finishes && run->events.worldChanges > changes + (c.restart ? 1 : 0);
+        }));
+        ASSERT_FALSE(run->events.finished.back().succeeded);
+        ASSERT_TRUE(published.server->WaitUntilIdle());
+        EXPECT_TRUE(run->provider->RequirePreload()) << "the update is still wanted";
+        EXPECT_EQ(Ids(run->provider->GetAvailableWorlds()), (std::vector<std::string>{"farm", "sea", "space"}));
+        const std::shared_ptr<const LevelContent> kept = run->LoadFirstLevel("space");
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->PuzzleCuttingType(), PuzzleCuttingTypes::SixPiecePortrait) << "what was downloaded plays";
+
+        // The retry brings the update, whole.
+        published.server->ClearFaults();
+        run->provider->PreloadDataIfNeeded();
+        ASSERT_TRUE(run->RunPreload());
+        ASSERT_TRUE(run->events.finished.back().succeeded) << run->events.finished.back().message;
+        published.ExpectCollectionInCache();
+        run->provider->ReleaseAsset(ContentSet::WorldContentRef("space"));
+        run->provider->ReleaseAsset(ContentSet::LevelContentRef("space", "rocket"));
+        const std::shared_ptr<const LevelContent> updated = run->LoadFirstLevel("space");
+        ASSERT_TRUE(updated);
+        EXPECT_EQ(updated->PuzzleCuttingType(), PuzzleCuttingTypes::SixPieceLandscape);
     }
 }
 

@@ -279,6 +279,33 @@ TEST(DataProviderTest, ASecondInitializationWarnsAndNeverCompletes) {
     }
 }
 
+TEST(DataProviderTest, WithoutAContentFacilityInitializationStillCompletesOnceAndLogsTheError) {
+    testing::TestRuntime runtime;  // no content facility installed
+    LogCapture logs;
+    Ref<DataProvider> provider = ContentSet::MakeProvider();
+    int completions = 0;
+    provider->Initialize([&] { ++completions; });
+    ContentSet::RunUntil(runtime, [] { return false; }, 10);
+    EXPECT_EQ(completions, 1) << "start-up waits for this completion";
+    const std::vector<std::string> errors = logs.Messages(LogLevel::Error);
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{kPrefix + "No content delivery is installed; the content stays unavailable."}));
+
+    logs.Clear();
+    provider->Initialize([&] { ++completions; });
+    EXPECT_FALSE(provider->Initialized());
+    EXPECT_TRUE(provider->GetAvailableWorlds().empty());
+    provider->PreloadDataIfNeeded();
+    ContentSet::RunUntil(runtime, [] { return false; }, 10);
+    EXPECT_EQ(completions, 1);
+    const std::vector<LogEntry> refusals = {
+        {LogLevel::Warning, kPrefix + "Must be initialized once."},
+        {LogLevel::Warning, kPrefix + "Must be called after initialization."},
+        {LogLevel::Warning, kPrefix + "Preloading must be called after initialization."},
+    };
+    EXPECT_EQ(logs.Entries(), refusals);
+}
+
 TEST(DataProviderTest, AFailedEmbeddedCollectionStillCompletesInitializationOnce) {
     struct Case {
         const char* what;
@@ -376,30 +403,67 @@ TEST(DataProviderTest, BeforeInitializationEveryCallWarnsAndAnswersNothing) {
 
 // ---------------------------------------------------------------- content loads
 
-TEST(DataProviderTest, ALoadAnswersItsFirstRequestOnlyThenAnswersAtOnce) {
-    Session session;
-    DataProvider& provider = session.Ready();
-    Answers<LevelContent> first, second, later;
-    provider.LoadAsset(kCow, first.Callback());
-    provider.LoadAsset(kCow, second.Callback());
-    EXPECT_EQ(first.Count(), 0u) << "a load answers in a later frame";
-    ASSERT_TRUE(ContentSet::RunUntil(session.runtime, [&] { return first.Count() == 1; }));
-    session.Frames(10);
-    EXPECT_EQ(first.Count(), 1u);
-    EXPECT_EQ(second.Count(), 0u) << "a request while the same load runs is not answered";
-    ASSERT_NE(first.assets[0], nullptr);
-    ASSERT_NE(first.assets[0]->Asset(), nullptr);
-    EXPECT_EQ(first.errors[0], nullptr);
-    EXPECT_EQ(first.assets[0]->AssetReference(), kCow);
-    EXPECT_EQ(first.assets[0]->Asset()->LineImages().size(), 3u);
+TEST(DataProviderTest, EveryRequestOfALoadIsAnsweredOnceWhenItEndsAndLaterOnesAtOnce) {
+    enum class Outcome { Loaded, Failed, Released };
+    struct Case {
+        const char* what;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"a load that succeeds", Outcome::Loaded},
+        {"a load that fails", Outcome::Failed},
+        {"a load released before it ends", Outcome::Released},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session session;
+        if (c.outcome == Outcome::Failed)
+            session.content.SetPicture(ContentSet::Guid("farm/cow/color"), 16, 12, Color::White(), Color::White());
+        DataProvider& provider = session.Ready();
+        // A double tap: the same level asked for twice while it loads.
+        Answers<LevelContent> first, second, later;
+        provider.LoadAsset(kCow, first.Callback());
+        provider.LoadAsset(kCow, second.Callback());
+        EXPECT_EQ(first.Count() + second.Count(), 0u) << "a load answers in a later frame";
+        if (c.outcome == Outcome::Released) provider.ReleaseAsset(kCow);
+        ASSERT_TRUE(ContentSet::RunUntil(session.runtime, [&] { return first.Count() + second.Count() == 2; }));
+        session.Frames(10);
+        ASSERT_EQ(first.Count(), 1u);
+        ASSERT_EQ(second.Count(), 1u) << "a request while the same load runs is answered with it";
 
-    provider.LoadAsset(kCow, later.Callback());
-    ASSERT_EQ(later.Count(), 1u) << "a load already done answers inside the call";
-    ASSERT_NE(later.assets[0], nullptr);
-    EXPECT_EQ(later.assets[0]->Asset(), first.assets[0]->Asset()) << "the same object";
-    EXPECT_EQ(later.assets[0]->AssetReference(), kCow);
-    EXPECT_EQ(later.errors[0], nullptr);
-    EXPECT_EQ(provider.HeldAssets(), 1u);
+        if (c.outcome == Outcome::Loaded) {
+            for (const Answers<LevelContent>* answers : {&first, &second}) {
+                ASSERT_NE(answers->assets[0], nullptr);
+                EXPECT_EQ(answers->errors[0], nullptr);
+                EXPECT_EQ(answers->assets[0]->AssetReference(), kCow);
+            }
+            ASSERT_NE(first.assets[0]->Asset(), nullptr);
+            EXPECT_EQ(first.assets[0]->Asset()->LineImages().size(), 3u);
+            EXPECT_EQ(second.assets[0]->Asset(), first.assets[0]->Asset()) << "the same object";
+        } else {
+            EXPECT_EQ(first.assets[0], nullptr);
+            EXPECT_EQ(second.assets[0], nullptr);
+            EXPECT_EQ(second.errors[0], first.errors[0]) << "the same exception";
+            EXPECT_NE(ExceptionMessage(first.errors[0])
+                          .find(c.outcome == Outcome::Failed ? "must be square" : "was released before it ended"),
+                      std::string::npos)
+                << ExceptionMessage(first.errors[0]);
+        }
+
+        provider.LoadAsset(kCow, later.Callback());
+        if (c.outcome == Outcome::Released) {
+            EXPECT_EQ(later.Count(), 0u) << "released, the asset loads anew";
+            ASSERT_TRUE(ContentSet::RunUntil(session.runtime, [&] { return later.Count() == 1; }));
+            EXPECT_NE(later.assets[0]->Asset(), nullptr);
+            continue;
+        }
+        ASSERT_EQ(later.Count(), 1u) << "a load already done answers inside the call";
+        ASSERT_NE(later.assets[0], nullptr);
+        EXPECT_EQ(later.assets[0]->Asset(), first.assets[0] ? first.assets[0]->Asset() : nullptr);
+        EXPECT_EQ(later.assets[0]->AssetReference(), kCow);
+        EXPECT_EQ(later.errors[0], first.errors[0]);
+        EXPECT_EQ(provider.HeldAssets(), 1u);
+    }
 }
 
 TEST(DataProviderTest, AFailedLoadAnswersItsErrorAtOnceUntilReleased) {

@@ -1,12 +1,26 @@
 #include "platform/assets/AssetCollection.h"
 
+#include "platform/assets/ServerText.h"
 #include "platform/core/Log.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace quodra {
 namespace {
+
+// Closes a file descriptor when it goes.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 AssetCollection::Opened Refuse(std::string error) {
     Log::Error(error);
@@ -22,24 +36,38 @@ std::filesystem::path AssetCollection::EmbeddedRoot(const std::filesystem::path&
 AssetCollection::Opened AssetCollection::Open(const std::filesystem::path& root, const CatalogueLimits& limits) {
     namespace fs = std::filesystem;
     const fs::path named = root / kCatalogueFile;
-    const AssetPath::Confined where = AssetPath::Confine(root, kCatalogueFile);
-    if (!where.Ok()) return Refuse("Catalogue " + named.string() + ": " + where.error);
-
     std::error_code ec;
-    const fs::file_status status = fs::status(where.path, ec);
-    if (!fs::exists(status)) return Refuse("Catalogue " + named.string() + ": the file is missing");
-    if (!fs::is_regular_file(status)) return Refuse("Catalogue " + named.string() + ": it is not a regular file");
-    const std::uintmax_t size = fs::file_size(where.path, ec);
-    if (ec) return Refuse("Catalogue " + named.string() + ": its size cannot be read: " + ec.message());
+    const fs::path base = fs::weakly_canonical(fs::absolute(root, ec), ec);
+    if (ec || base.empty()) return Refuse("Catalogue " + named.string() + ": its folder cannot be resolved");
+
+    // The folder may be reached through links; the catalogue itself is never one (a link
+    // planted in the download cache would make it read another file).
+    const Descriptor file{::open((base / kCatalogueFile).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
+    const int fd = file.fd;
+    if (fd < 0) {
+        if (errno == ENOENT) return Refuse("Catalogue " + named.string() + ": the file is missing");
+        if (errno == ELOOP)
+            return Refuse("Catalogue " + named.string() + ": it is a symbolic link, which is not followed");
+        return Refuse("Catalogue " + named.string() + ": it cannot be opened: " + std::strerror(errno));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return Refuse("Catalogue " + named.string() + ": its size cannot be read");
+    if (!S_ISREG(info.st_mode)) return Refuse("Catalogue " + named.string() + ": it is not a regular file");
+    const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > limits.maxTextBytes)
         return Refuse("Catalogue " + named.string() + ": the file is " + std::to_string(size) +
                       " bytes, more than the limit of " + std::to_string(limits.maxTextBytes));
 
     std::string text(static_cast<std::size_t>(size), '\0');
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(where.path.c_str(), "rb"), &std::fclose);
-    if (!file) return Refuse("Catalogue " + named.string() + ": it cannot be opened");
-    text.resize(std::fread(text.data(), 1, text.size(), file.get()));
-    if (std::ferror(file.get())) return Refuse("Catalogue " + named.string() + ": it cannot be read");
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t read = ::read(fd, text.data() + got, text.size() - got);
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) return Refuse("Catalogue " + named.string() + ": it cannot be read");
+        if (read == 0) break;
+        got += static_cast<std::size_t>(read);
+    }
+    text.resize(got);
 
     Catalogue::Result parsed = Catalogue::Parse(text, "Catalogue " + named.string(), limits);
     if (!parsed.error.empty()) return Refuse(std::move(parsed.error));
@@ -71,7 +99,7 @@ AssetCollection::Loaded AssetCollection::Read(const CatalogueEntry& entry) const
         FileVerifier::Read read = where.Ok() ? FileVerifier::ReadVerified(where.path, file.size, file.sha256)
                                              : FileVerifier::Read{{}, {FileVerifier::Outcome::Refused, where.error}};
         if (!read.check.Valid()) {
-            loaded.error = "file " + file.path + ": " + read.check.reason;
+            loaded.error = "file " + ServerText::Escape(file.path) + ": " + read.check.reason;
             loaded.damaged = read.check.outcome != FileVerifier::Outcome::Missing;
             loaded.data.files.clear();
             return loaded;

@@ -35,8 +35,9 @@ public:
     // The folder of the embedded collection below the game's assets folder.
     static std::filesystem::path EmbeddedRoot(const std::filesystem::path& assetsDir);
 
-    // Reads and checks <root>/catalogue.json (its size is checked before it is read). On
-    // failure one error line is logged and the result says why.
+    // Reads and checks <root>/catalogue.json (its size is checked before it is read; a
+    // catalogue that is a symbolic link is refused, not followed). On failure one error
+    // line is logged and the result says why.
     static Opened Open(const std::filesystem::path& root, const CatalogueLimits& limits = {});
 
     AssetCollection(Catalogue catalogue, std::filesystem::path root);

@@ -82,4 +82,26 @@ AssetPath::Confined AssetPath::Confine(const std::filesystem::path& root, std::s
     return {current, {}};
 }
 
+AssetPath::Confined AssetPath::ConfineWithoutLinks(const std::filesystem::path& root, std::string_view relative) {
+    namespace fs = std::filesystem;
+    if (std::string reason = Check(relative); !reason.empty()) return {{}, std::move(reason)};
+
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(fs::absolute(root, ec), ec);
+    if (ec || base.empty()) return {{}, "the folder " + root.string() + " cannot be resolved: " + ec.message()};
+    fs::path current = base;
+    bool beyond = false;  // below a segment that does not exist, nothing can be a link
+    for (const std::string_view segment : Segments(relative)) {
+        current /= fs::path(std::string(segment));
+        if (beyond) continue;
+        const fs::file_status status = fs::symlink_status(current, ec);
+        if (ec || !fs::exists(status)) {
+            beyond = true;
+            continue;
+        }
+        if (fs::is_symlink(status)) return {{}, "the symbolic link " + current.string() + " is not followed"};
+    }
+    return {current, {}};
+}
+
 }  // namespace quodra

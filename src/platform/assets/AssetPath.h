@@ -1,6 +1,7 @@
 // Keeps every file the asset system touches inside its collection's folder. A catalogue
 // path is relative text with "/" separators; Check refuses what could name anything else,
 // and Confine also follows symbolic links on the way so none can lead out of the folder.
+// ConfineWithoutLinks follows none: it is for the folders the game writes into.
 #pragma once
 
 #include <filesystem>
@@ -31,6 +32,10 @@ public:
     // refuses it, or when a symbolic link on the way is dangling or leads out of root.
     // The one way into a collection's folder: every file access goes through it.
     static Confined Confine(const std::filesystem::path& root, std::string_view relative);
+    // The same, for writing into a folder that only the game fills (the download cache):
+    // a symbolic link anywhere below root on the way, the last segment included, is
+    // refused rather than followed. (root itself may be reached through links.)
+    static Confined ConfineWithoutLinks(const std::filesystem::path& root, std::string_view relative);
 
     // Whether `path` lies strictly below `folder`; both already absolute and resolved.
     static bool IsBelow(const std::filesystem::path& folder, const std::filesystem::path& path);

@@ -2,6 +2,7 @@
 
 #include "platform/assets/JsonDocument.h"
 #include "platform/assets/PngDecoder.h"
+#include "platform/assets/ServerText.h"
 #include "platform/assets/WorkerPool.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
@@ -28,7 +29,7 @@ int WorkerCount(int requested) {
 }
 
 std::string Describe(const std::string& guid, const CatalogueEntry* entry) {
-    return "Asset " + guid + (entry ? " ('" + entry->name + "')" : std::string());
+    return "Asset " + guid + (entry ? " ('" + ServerText::Escape(entry->name) + "')" : std::string());
 }
 
 std::string_view Text(const std::vector<std::uint8_t>& bytes) {
@@ -247,8 +248,8 @@ void AssetSystem::DownloadSize(std::string label, std::function<void(const Downl
                     if (check.Valid()) continue;
                     result.bytes += file.size;
                     if (check.outcome != FileVerifier::Outcome::Missing)
-                        Log::Warning(Describe(entry->guid, entry) + ": cached file " + file.path + ": " +
-                                     check.reason + "; it must be downloaded again");
+                        Log::Warning(Describe(entry->guid, entry) + ": cached file " + ServerText::Escape(file.path) +
+                                     ": " + check.reason + "; it must be downloaded again");
                 }
             }
         }

@@ -2,6 +2,7 @@
 
 #include "platform/assets/AssetPath.h"
 #include "platform/assets/JsonDocument.h"
+#include "platform/assets/ServerText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,14 +23,8 @@ constexpr std::size_t kGuidLength = 36;
 
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
 
-// Text from the catalogue as it may appear in a message: one line, not too long.
-std::string Printable(std::string_view text) {
-    constexpr std::size_t kMax = 80;
-    std::string out;
-    for (const char c : text.substr(0, kMax)) out += IsControl(c) ? '?' : c;
-    if (text.size() > kMax) out += "...";
-    return "'" + out + "'";
-}
+// Text from the catalogue as it may appear in a message: escaped, one line, not too long.
+std::string Printable(std::string_view text) { return "'" + ServerText::Escape(text, 80) + "'"; }
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -62,6 +57,9 @@ std::string ReadText(const Json& object, const char* key, std::size_t maxBytes, 
     if (text.empty()) return std::string("\"") + key + "\" is empty";
     if (std::any_of(text.begin(), text.end(), IsControl))
         return std::string("\"") + key + "\" contains a control character";
+    // Names and paths reach log lines and messages: no direction marks, line separators
+    // or broken sequences.
+    if (!ServerText::IsPrintable(text)) return std::string("\"") + key + "\" is not printable UTF-8";
     if (text.size() > maxBytes)
         return std::string("\"") + key + "\" is " + std::to_string(text.size()) + " bytes, more than " +
                std::to_string(maxBytes);
@@ -173,6 +171,7 @@ private:
                 const std::string& text = label.get_ref<const std::string&>();
                 if (text.empty()) return where + " is empty";
                 if (std::any_of(text.begin(), text.end(), IsControl)) return where + " contains a control character";
+                if (!ServerText::IsPrintable(text)) return where + " is not printable UTF-8";
                 if (text.size() > kMaxLabelBytes)
                     return where + " is longer than " + std::to_string(kMaxLabelBytes) + " bytes";
                 entry.labels.push_back(text);

@@ -34,6 +34,8 @@ struct CatalogueFile {
     std::string path;      // relative, "/"-separated, checked
     std::uint64_t size = 0;  // bytes
     std::string sha256;    // 64 lower-case hex digits
+
+    bool operator==(const CatalogueFile&) const = default;
 };
 
 struct CatalogueEntry {
@@ -44,6 +46,7 @@ struct CatalogueEntry {
     std::vector<CatalogueFile> files;
 
     bool HasLabel(std::string_view label) const;
+    bool operator==(const CatalogueEntry&) const = default;
 };
 
 struct CatalogueLimits {
@@ -63,6 +66,8 @@ public:
     const std::vector<CatalogueEntry>& Entries() const { return m_entries; }
     const CatalogueEntry* Find(std::string_view guid) const;
     std::vector<const CatalogueEntry*> WithLabel(std::string_view label) const;
+    // The same collection and the same entries, field for field.
+    bool operator==(const Catalogue&) const = default;
 
 private:
     std::string m_collection;

@@ -1,7 +1,9 @@
 #include "platform/assets/ContentDownloader.h"
 
 #include "platform/assets/AssetPath.h"
+#include "platform/assets/DiskSpace.h"
 #include "platform/assets/FileVerifier.h"
+#include "platform/assets/ServerText.h"
 #include "platform/core/Log.h"
 
 #include <fcntl.h>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace quodra {
 namespace fs = std::filesystem;
@@ -71,7 +74,8 @@ std::string PartialName(const CatalogueFile& file) {
     return file.sha256 + "-" + Hex64(hash) + ".part";
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Catalogue text (printable, the catalogue checks it) in a message: quoted, not too long.
+std::string Quoted(std::string_view text) { return "'" + ServerText::Escape(text) + "'"; }
 
 std::string Describe(const CatalogueFile& file, std::string_view asset) {
     return "file " + Quoted(file.path) + " (asset " + Quoted(asset) + ")";
@@ -110,7 +114,12 @@ struct ContentDownloader::Shared {
 };
 
 struct ContentDownloader::FileJob {
-    enum class State { Queued, Sending, Verifying, Done };
+    // Staged: complete and verified in the partial folder, waiting to replace the file at
+    // its place, which the cached catalogue may still list; it goes there with the new
+    // catalogue, so a download that fails leaves the cached collection whole.
+    enum class State { Queued, Sending, Verifying, Staged, Done };
+
+    bool InHand() const { return state == State::Staged || state == State::Done; }
 
     CatalogueFile file;
     std::string asset;
@@ -140,6 +149,7 @@ struct ContentDownloader::Run {
     int diskTasks = 0;    // worker tasks under way
     std::string failure;  // once set, the run ends as soon as nothing is under way
     bool cancelled = false;
+    bool refused = false;  // the catalogue arrived and was refused, or the cache cannot be used
     Result result;
 };
 
@@ -148,6 +158,7 @@ struct ContentDownloader::CheckOutcome {
     std::optional<Catalogue> catalogue;
     std::vector<FileJob> jobs;
     std::size_t reused = 0;
+    std::optional<DiskSpace::Figures> disk;  // of the cache, once planned
 };
 
 // The receiving end of one attempt at one file, used on the HTTP worker thread.
@@ -158,17 +169,23 @@ struct ContentDownloader::FileSink {
     std::uint64_t onDisk = 0;    // what the partial file holds; refusals leave it as it was
     int fd = -1;
     std::string refusal;
+    bool dropPartial = false;  // the partial file cannot be resumed: removed after the attempt
     std::shared_ptr<Shared> shared;
 
     bool OnResponse(const HttpResponseHead& head) {
         int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
         if (head.status == 206) {
             const std::optional<ContentRange> range = ParseContentRange(head.contentRange);
-            if (!range || range->first != start || (range->total && *range->total != expected)) {
+            if (!range || (range->total && *range->total != expected) || (range->first != start && range->first != 0)) {
                 refusal = "the server answered the request for bytes from " + std::to_string(start) +
-                          " with the range '" + head.contentRange + "'";
+                          " with the range '" + ServerText::Escape(head.contentRange, 80) + "'";
+                // A server that will not go on from these bytes would refuse them again on
+                // every attempt: the next one asks for the whole file.
+                dropPartial = start > 0;
                 return false;
             }
+            // From byte 0 whatever was asked: the whole file anew.
+            if (range->first == 0) StartOver();
             flags |= start > 0 ? O_APPEND : O_TRUNC;
         } else if (head.status == 200) {
             if (head.contentLength && *head.contentLength != expected) {
@@ -176,13 +193,15 @@ struct ContentDownloader::FileSink {
                           std::to_string(expected);
                 return false;
             }
-            // The whole file again (the server ignored the range): start over.
-            shared->downloaded -= std::min(shared->downloaded.load(), start);
-            start = 0;
-            onDisk = 0;
+            // The whole file again (the server ignored the range).
+            StartOver();
             flags |= O_TRUNC;
         } else {
             refusal = "HTTP " + std::to_string(head.status);
+            if (head.status == 416 && start > 0) {
+                refusal += " for the bytes from " + std::to_string(start);
+                dropPartial = true;
+            }
             return false;
         }
         fd = ::open(path.c_str(), flags, 0644);
@@ -191,6 +210,13 @@ struct ContentDownloader::FileSink {
             return false;
         }
         return true;
+    }
+
+    // Writes from byte 0: what the partial file held no longer counts.
+    void StartOver() {
+        shared->downloaded -= std::min(shared->downloaded.load(), start);
+        start = 0;
+        onDisk = 0;
     }
 
     bool OnBody(const char* data, std::size_t size) {
@@ -207,9 +233,13 @@ struct ContentDownloader::FileSink {
         return true;
     }
 
+    // After the attempt, on the HTTP worker.
     void Close() {
         if (fd >= 0) ::close(fd);
         fd = -1;
+        if (!dropPartial) return;
+        ::unlink(path.c_str());
+        StartOver();
     }
 };
 
@@ -329,6 +359,9 @@ void ContentDownloader::SendCatalogueRequest() {
     HttpRequest request;
     request.url = m_config.CatalogueUrl();
     request.maxBodyBytes = CatalogueLimits{}.maxTextBytes;
+    // Files are bounded by the minimum rate, which keeps a slow link going; the catalogue
+    // is small and everything waits for it, so it also has a deadline.
+    request.deadlineSeconds = m_config.catalogueDeadlineSeconds;
     HttpHandlers handlers;
     handlers.onResponse = [refusal](const HttpResponseHead& head) {
         if (head.status == 200) return true;
@@ -356,6 +389,7 @@ void ContentDownloader::OnCatalogueEnded(std::uint64_t runId, HttpResult result,
     run.catalogueTransfer = 0;
     if (!run.failure.empty()) return;
     const std::string url = m_config.CatalogueUrl();
+    run.refused = result.tooLong;
     if (!result.completed || !refusal.empty()) {
         AttemptFailed("the remote catalogue " + url, refusal.empty() ? result.error : refusal, run.catalogueAttempts,
                       run.catalogueNotBefore);
@@ -365,14 +399,16 @@ void ContentDownloader::OnCatalogueEnded(std::uint64_t runId, HttpResult result,
     run.phase = Run::Phase::Checking;
     run.catalogueText = body;
     ++run.diskTasks;
-    m_workers.Post([shared = m_shared, runId, body, url, label = run.label, cache = m_cacheFolder] {
-        auto outcome = std::make_shared<CheckOutcome>(PlanCache(*body, url, label, cache));
+    m_workers.Post([shared = m_shared, runId, body, url, label = run.label, cache = m_cacheFolder,
+                    measureOnly = run.measureOnly] {
+        auto outcome = std::make_shared<CheckOutcome>(PlanCache(*body, url, label, cache, measureOnly));
         shared->Post([runId, outcome](ContentDownloader& self) { self.OnChecked(runId, outcome); });
     });
 }
 
 ContentDownloader::CheckOutcome ContentDownloader::PlanCache(const std::string& body, const std::string& url,
-                                                             const std::string& label, const fs::path& cache) {
+                                                             const std::string& label, const fs::path& cache,
+                                                             bool measureOnly) {
     CheckOutcome outcome;
     Catalogue::Result parsed = Catalogue::Parse(body, url);
     if (!parsed.error.empty()) {
@@ -384,24 +420,43 @@ ContentDownloader::CheckOutcome ContentDownloader::PlanCache(const std::string& 
                         Quoted(parsed.catalogue.Collection()) + ", not 'remote'";
         return outcome;
     }
+    // A size query only reads: whatever it cannot trust counts as missing, and the
+    // download that follows refuses it with the reason.
+    if (measureOnly) {
+        const AssetPath::Confined partialFolder = AssetPath::ConfineWithoutLinks(cache, kPartialFolder);
+        outcome.error = ListLabelFiles(parsed.catalogue, label, cache, partialFolder.path, true, outcome.jobs);
+        if (outcome.error.empty()) outcome.error = KeepMissing(outcome.jobs, true, outcome.reused);
+        if (outcome.error.empty()) outcome.catalogue = std::move(parsed.catalogue);
+        return outcome;
+    }
+    // The cache holds plain files and folders only: a link where the downloader reads,
+    // writes or renames is refused, never followed.
+    for (const std::string_view own : {kPartialFolder, kCatalogueFile}) {
+        const AssetPath::Confined place = AssetPath::ConfineWithoutLinks(cache, own);
+        if (!place.Ok()) {
+            outcome.error = "the download cache " + cache.string() + " cannot be used: " + place.error;
+            return outcome;
+        }
+    }
     std::error_code ec;
     fs::create_directories(cache / kPartialFolder, ec);
-    const AssetPath::Confined partialFolder = AssetPath::Confine(cache, kPartialFolder);
+    const AssetPath::Confined partialFolder = AssetPath::ConfineWithoutLinks(cache, kPartialFolder);
     if (ec || !partialFolder.Ok()) {
         outcome.error =
             "the download cache " + cache.string() + " cannot be used: " + (ec ? ec.message() : partialFolder.error);
         return outcome;
     }
-    outcome.error = ListLabelFiles(parsed.catalogue, label, cache, partialFolder.path, outcome.jobs);
+    outcome.error = ListLabelFiles(parsed.catalogue, label, cache, partialFolder.path, false, outcome.jobs);
+    if (outcome.error.empty()) outcome.error = KeepMissing(outcome.jobs, false, outcome.reused);
     if (!outcome.error.empty()) return outcome;
-    outcome.reused = KeepMissing(outcome.jobs);
+    outcome.disk = DiskSpace::Of(cache);
     outcome.catalogue = std::move(parsed.catalogue);
     return outcome;
 }
 
 std::string ContentDownloader::ListLabelFiles(const Catalogue& catalogue, const std::string& label,
                                               const fs::path& cache, const fs::path& partialFolder,
-                                              std::vector<FileJob>& jobs) {
+                                              bool measureOnly, std::vector<FileJob>& jobs) {
     std::map<std::string, std::size_t> byPath;
     for (const CatalogueEntry* entry : catalogue.WithLabel(label)) {
         for (const CatalogueFile& file : entry->files) {
@@ -415,13 +470,15 @@ std::string ContentDownloader::ListLabelFiles(const Catalogue& catalogue, const 
                     return "the remote catalogue lists " + what + " twice with different contents";
                 continue;
             }
-            const AssetPath::Confined target = AssetPath::Confine(cache, file.path);
-            if (!target.Ok()) return "the remote catalogue lists " + what + ", which is refused: " + target.error;
+            if (std::string reason = AssetPath::Check(file.path); !reason.empty())
+                return "the remote catalogue lists " + what + ", which is refused: " + reason;
+            const AssetPath::Confined target = AssetPath::ConfineWithoutLinks(cache, file.path);
+            if (!target.Ok() && !measureOnly) return "the download cache cannot take " + what + ": " + target.error;
             FileJob job;
             job.file = file;
             job.asset = entry->name;
-            job.target = target.path;
-            job.partial = partialFolder / PartialName(file);
+            job.target = target.path;  // empty in a size query that cannot trust the place
+            if (!partialFolder.empty()) job.partial = partialFolder / PartialName(file);
             byPath.emplace(file.path, jobs.size());
             jobs.push_back(std::move(job));
         }
@@ -429,24 +486,49 @@ std::string ContentDownloader::ListLabelFiles(const Catalogue& catalogue, const 
     return {};
 }
 
-std::size_t ContentDownloader::KeepMissing(std::vector<FileJob>& jobs) {
-    std::size_t reused = 0;
+std::string ContentDownloader::KeepMissing(std::vector<FileJob>& jobs, bool measureOnly, std::size_t& reused) {
+    reused = 0;
     std::vector<FileJob> missing;
     std::error_code ec;
     for (FileJob& job : jobs) {
-        if (FileVerifier::Verify(job.target, job.file.size, job.file.sha256).Valid()) {
+        if (!job.target.empty() && FileVerifier::Verify(job.target, job.file.size, job.file.sha256).Valid()) {
             ++reused;
             continue;
         }
-        std::uintmax_t partialSize = fs::is_regular_file(job.partial, ec) ? fs::file_size(job.partial, ec) : 0;
-        if (ec) partialSize = 0;
-        if (partialSize == job.file.size && FileVerifier::Verify(job.partial, job.file.size, job.file.sha256).Valid()) {
-            fs::create_directories(job.target.parent_path(), ec);
-            if (!ec) fs::rename(job.partial, job.target, ec);
-            if (!ec) {
+        const fs::file_status status = job.partial.empty() ? fs::file_status() : fs::symlink_status(job.partial, ec);
+        if (measureOnly) {
+            // Counted, never changed.
+            const bool plain = fs::is_regular_file(status);
+            std::uintmax_t partialSize = plain ? fs::file_size(job.partial, ec) : 0;
+            if (ec || partialSize > job.file.size) partialSize = 0;
+            const bool complete = partialSize == job.file.size;
+            if (complete && FileVerifier::Verify(job.partial, job.file.size, job.file.sha256).Valid()) {
                 ++reused;
                 continue;
             }
+            job.bytesOnDisk = complete ? 0 : partialSize;
+            missing.push_back(std::move(job));
+            continue;
+        }
+        if (fs::is_symlink(status))
+            return "the download cache cannot take " + Describe(job.file, job.asset) + ": the symbolic link " +
+                   job.partial.string() + " is not followed";
+        if (fs::exists(status) && !fs::is_regular_file(status))
+            return "the download cache cannot take " + Describe(job.file, job.asset) + ": its partial file " +
+                   job.partial.string() + " is not a plain file";
+        std::uintmax_t partialSize = fs::is_regular_file(status) ? fs::file_size(job.partial, ec) : 0;
+        if (ec) partialSize = 0;
+        if (partialSize == job.file.size && FileVerifier::Verify(job.partial, job.file.size, job.file.sha256).Valid()) {
+            ++reused;
+            if (fs::exists(fs::symlink_status(job.target, ec))) {
+                job.state = FileJob::State::Staged;
+                missing.push_back(std::move(job));
+                continue;
+            }
+            fs::create_directories(job.target.parent_path(), ec);
+            if (!ec) fs::rename(job.partial, job.target, ec);
+            if (!ec) continue;
+            --reused;
         }
         if (partialSize >= job.file.size) {
             // Complete but wrong, or longer than the file can be: worth nothing.
@@ -457,7 +539,7 @@ std::size_t ContentDownloader::KeepMissing(std::vector<FileJob>& jobs) {
         missing.push_back(std::move(job));
     }
     jobs = std::move(missing);
-    return reused;
+    return {};
 }
 
 void ContentDownloader::OnChecked(std::uint64_t runId, std::shared_ptr<CheckOutcome> outcome) {
@@ -466,6 +548,7 @@ void ContentDownloader::OnChecked(std::uint64_t runId, std::shared_ptr<CheckOutc
     --run.diskTasks;
     if (!run.failure.empty()) return;
     if (!outcome->error.empty()) {
+        run.refused = true;
         Fail(outcome->error);
         return;
     }
@@ -475,19 +558,42 @@ void ContentDownloader::OnChecked(std::uint64_t runId, std::shared_ptr<CheckOutc
     std::uint64_t total = 0;
     std::uint64_t onDisk = 0;
     for (const FileJob& job : run.jobs) {
+        if (job.InHand()) continue;
         total += job.file.size;
         onDisk += job.bytesOnDisk;
     }
     run.result.bytesToFetch = total - onDisk;
     m_shared->total = total;
     m_shared->downloaded = onDisk;
+    if (!run.measureOnly && !EnoughRoom(*outcome)) return;
     if (run.measureOnly) {
         Succeed();
-    } else if (run.jobs.empty()) {
+    } else if (std::all_of(run.jobs.begin(), run.jobs.end(), [](const FileJob& job) { return job.InHand(); })) {
         SaveCatalogue();
     } else {
         run.phase = Run::Phase::Files;
     }
+}
+
+bool ContentDownloader::EnoughRoom(const CheckOutcome& planned) {
+    Run& run = *m_run;
+    if (!planned.disk) {
+        Log::Warning("[Content] the free space of the download cache's disk (" + m_cacheFolder.string() +
+                     ") cannot be read; the download goes ahead unchecked");
+        return true;
+    }
+    // Checked once, before anything is written: a download that would leave the disk
+    // without room for the game's own files (the child's progress) does not start.
+    const DiskSpace::Figures& disk = *planned.disk;
+    std::uint64_t writes = disk.Taken(run.catalogueText->size());
+    for (const FileJob& job : run.jobs)
+        if (!job.InHand()) writes += disk.Taken(job.file.size) - disk.Taken(job.bytesOnDisk);
+    const std::uint64_t margin = m_config.FreeSpaceMargin();
+    if (disk.available >= writes && disk.available - writes >= margin) return true;
+    Fail("not enough free space: the download needs " + std::to_string(writes) + " bytes and " +
+         std::to_string(margin) + " must stay free for the game's own files, but the disk of the download cache " +
+         m_cacheFolder.string() + " has " + std::to_string(disk.available) + " bytes free");
+    return false;
 }
 
 void ContentDownloader::StartFile(std::size_t index) {
@@ -543,12 +649,15 @@ void ContentDownloader::OnFileEnded(std::uint64_t runId, std::size_t index, Http
     ++run.diskTasks;
     m_workers.Post([shared = m_shared, runId, index, file = job.file, partial = job.partial, target = job.target] {
         std::string error;
+        bool staged = false;
         const FileVerifier::Check check = FileVerifier::Verify(partial, file.size, file.sha256);
         std::error_code ec;
         if (!check.Valid()) {
             error = check.reason;
             fs::remove(partial, ec);
             shared->downloaded -= std::min(shared->downloaded.load(), file.size);
+        } else if (fs::exists(fs::symlink_status(target, ec))) {
+            staged = true;  // replaces a file the cached catalogue may list: with the catalogue
         } else {
             // No fsync: it would double the time of a download, and a file torn by a power
             // cut fails the size and SHA-256 check that comes before every use and every
@@ -557,11 +666,13 @@ void ContentDownloader::OnFileEnded(std::uint64_t runId, std::size_t index, Http
             if (!ec) fs::rename(partial, target, ec);
             if (ec) error = "it cannot be moved into the cache: " + ec.message();
         }
-        shared->Post([runId, index, error](ContentDownloader& self) { self.OnVerified(runId, index, error); });
+        shared->Post([runId, index, error, staged](ContentDownloader& self) {
+            self.OnVerified(runId, index, error, staged);
+        });
     });
 }
 
-void ContentDownloader::OnVerified(std::uint64_t runId, std::size_t index, std::string error) {
+void ContentDownloader::OnVerified(std::uint64_t runId, std::size_t index, std::string error, bool staged) {
     if (!m_run || m_run->id != runId || index >= m_run->jobs.size()) return;
     Run& run = *m_run;
     FileJob& job = run.jobs[index];
@@ -572,28 +683,46 @@ void ContentDownloader::OnVerified(std::uint64_t runId, std::size_t index, std::
         if (run.failure.empty()) AttemptFailed(Describe(job.file, job.asset), error, job.attempts, job.notBefore);
         return;
     }
-    job.state = FileJob::State::Done;
+    job.state = staged ? FileJob::State::Staged : FileJob::State::Done;
     ++run.result.filesFetched;
     if (!run.failure.empty()) return;
-    const bool allDone =
-        std::all_of(run.jobs.begin(), run.jobs.end(), [](const FileJob& j) { return j.state == FileJob::State::Done; });
-    if (allDone) SaveCatalogue();
+    if (std::all_of(run.jobs.begin(), run.jobs.end(), [](const FileJob& j) { return j.InHand(); })) SaveCatalogue();
 }
 
 void ContentDownloader::SaveCatalogue() {
     Run& run = *m_run;
     run.phase = Run::Phase::Saving;
     ++run.diskTasks;
-    m_workers.Post([shared = m_shared, runId = run.id, text = run.catalogueText, cache = m_cacheFolder] {
+    std::vector<std::pair<fs::path, fs::path>> staged;  // partial file, place
+    for (const FileJob& job : run.jobs)
+        if (job.state == FileJob::State::Staged) staged.emplace_back(job.partial, job.target);
+    m_workers.Post([shared = m_shared, runId = run.id, text = run.catalogueText, cache = m_cacheFolder, staged] {
         const fs::path temporary = cache / kPartialFolder / "catalogue.json.tmp";
         std::string error;
         std::error_code ec;
+        // The files that replace others first, then the catalogue that lists them: until
+        // the last rename the cached catalogue's own files are gone one by one, which a
+        // cut here leaves for the next download to finish.
+        for (const auto& [partial, target] : staged) {
+            fs::create_directories(target.parent_path(), ec);
+            if (!ec) fs::rename(partial, target, ec);
+            if (ec) {
+                error = "the file " + target.string() + " cannot be moved into the cache: " + ec.message();
+                shared->Post([runId, error](ContentDownloader& self) { self.OnCatalogueSaved(runId, error); });
+                return;
+            }
+        }
         fs::create_directories(temporary.parent_path(), ec);
-        if (std::FILE* file = std::fopen(temporary.c_str(), "wb")) {
-            const bool written = std::fwrite(text->data(), 1, text->size(), file) == text->size();
-            const bool flushed = std::fflush(file) == 0;
-            const bool closed = std::fclose(file) == 0;
-            if (!written || !flushed || !closed) error = std::string("it cannot be written: ") + std::strerror(errno);
+        // Not followed: a link planted under this name is refused, never written through.
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0) {
+            const bool written = WriteAll(fd, text->data(), text->size());
+            const int writeErrno = errno;
+            const bool closed = ::close(fd) == 0;
+            if (!written || !closed)
+                error = std::string("it cannot be written: ") + std::strerror(written ? errno : writeErrno);
+        } else if (errno == ELOOP) {
+            error = "the symbolic link " + temporary.string() + " is not followed";
         } else {
             error = std::string("it cannot be created: ") + std::strerror(errno);
         }
@@ -650,8 +779,10 @@ void ContentDownloader::FinishIfSettled() {
     result.succeeded = false;
     result.error = m_run->failure;
     const std::string line = "[Content] label " + Quoted(m_run->label) + ": " + result.error;
+    // A size query that cannot reach the server is what an offline start looks like; one
+    // that was answered with a catalogue it refuses is worth a warning.
     if (m_run->measureOnly)
-        Log::Info(line);
+        Log::Write(m_run->refused ? LogLevel::Warning : LogLevel::Info, line);
     else if (m_run->cancelled)
         Log::Warning(line);
     else

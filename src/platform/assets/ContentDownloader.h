@@ -2,9 +2,16 @@
 // catalogue, then every file that carries a label. Each file is written to a temporary
 // file below the cache folder, checked against the catalogue's size and SHA-256, and
 // only then renamed to its place, so a file under its final name is always a verified
-// one. An interrupted file resumes from the bytes already on disk (HTTP Range; a server
+// one. A file that replaces one already there (an update) waits, verified, until every
+// file has come, and goes into place with the new catalogue: an update that fails leaves
+// the cached collection as it was. An interrupted file resumes from the bytes already on disk (HTTP Range; a server
 // that ignores the range sends the whole file again), files already valid in the cache
-// are not fetched again, and each request is retried as configured.
+// are not fetched again, and each request is retried as configured. A download starts
+// only when the cache's disk can take what it still has to fetch and keep the configured
+// margin free, so it never fills the disk the child's progress is saved on. The cache holds
+// plain files and folders only: a symbolic link met where the downloader reads, writes or
+// renames (the partial folder, a partial file, the catalogue, a file's place or a folder
+// on its way) refuses the download; no link is followed, written through or renamed.
 //
 // Layout of the cache folder (normally AppPaths::CacheDir() / "remote"):
 //   catalogue.json   the remote catalogue, written when a label download has completed
@@ -100,19 +107,25 @@ private:
     void OnChecked(std::uint64_t runId, std::shared_ptr<CheckOutcome> outcome);
     // Planning the cache, on a worker thread, once the catalogue has arrived: the
     // catalogue checked, the label's files listed, and those the cache lacks kept.
+    // A size query only reads the cache; a download also refuses links in it.
     static CheckOutcome PlanCache(const std::string& body, const std::string& url, const std::string& label,
-                                  const std::filesystem::path& cache);
+                                  const std::filesystem::path& cache, bool measureOnly);
     // The label's files, once each; a refusal when the catalogue lists one it may not.
     static std::string ListLabelFiles(const Catalogue& catalogue, const std::string& label,
                                       const std::filesystem::path& cache, const std::filesystem::path& partialFolder,
-                                      std::vector<FileJob>& jobs);
-    // Drops the files already valid in the cache (moving complete partials into place)
-    // and notes how much of the others is on disk. Returns how many were dropped.
-    static std::size_t KeepMissing(std::vector<FileJob>& jobs);
+                                      bool measureOnly, std::vector<FileJob>& jobs);
+    // Drops the files already valid in the cache (moving complete partials into place, or
+    // staging them when a file is there), counting them in `reused`, and notes how much of
+    // the others is on disk. A refusal when a partial file is a link or no plain file. In
+    // a size query nothing is moved or removed, and nothing refused: it only counts.
+    static std::string KeepMissing(std::vector<FileJob>& jobs, bool measureOnly, std::size_t& reused);
+    // Whether the cache's disk can take what the run still fetches and keep the margin
+    // free; otherwise the run fails.
+    bool EnoughRoom(const CheckOutcome& planned);
     void StartFile(std::size_t index);
     void OnFileEnded(std::uint64_t runId, std::size_t index, HttpResult result, std::string refusal,
                      std::uint64_t bytesOnDisk);
-    void OnVerified(std::uint64_t runId, std::size_t index, std::string error);
+    void OnVerified(std::uint64_t runId, std::size_t index, std::string error, bool staged);
     void SaveCatalogue();
     void OnCatalogueSaved(std::uint64_t runId, std::string error);
     bool AttemptFailed(const std::string& what, const std::string& reason, int& attempts, double& notBefore);

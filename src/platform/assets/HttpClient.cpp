@@ -1,5 +1,6 @@
 #include "platform/assets/HttpClient.h"
 
+#include "platform/assets/ServerText.h"
 #include "platform/core/Log.h"
 
 #include <curl/curl.h>
@@ -35,6 +36,13 @@ std::string FormatSeconds(double seconds) {
     return text;
 }
 
+// A limit in seconds as a duration; none (very long) when it is not a positive number.
+std::chrono::duration<double> Limit(double seconds) {
+    return std::chrono::duration<double>(std::isfinite(seconds) && seconds > 0.0 ? std::min(seconds, 1e6) : 1e6);
+}
+
+bool Positive(double value) { return std::isfinite(value) && value > 0.0; }
+
 }  // namespace
 
 struct HttpClient::Transfer {
@@ -48,7 +56,11 @@ struct HttpClient::Transfer {
     std::uint64_t received = 0;
     bool headDelivered = false;
     bool finished = false;
+    bool tooLong = false;
     SteadyClock::time_point lastActivity = SteadyClock::now();
+    SteadyClock::time_point started = SteadyClock::now();
+    SteadyClock::time_point periodStart = SteadyClock::now();  // of the minimum-rate count
+    std::uint64_t receivedAtPeriodStart = 0;
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -194,6 +206,7 @@ bool HttpClient::DeliverHead(Transfer& t) {
     if (head.contentLength && *head.contentLength > t.request.maxBodyBytes) {
         t.failure = "the response announces " + std::to_string(*head.contentLength) + " bytes, more than the " +
                     std::to_string(t.request.maxBodyBytes) + " bytes expected";
+        t.tooLong = true;
         return false;
     }
     return true;
@@ -206,6 +219,7 @@ std::size_t HttpClient::OnBodyData(char* data, std::size_t size, std::size_t cou
     if (!t.headDelivered && !DeliverHead(t)) return CURL_WRITEFUNC_ERROR;
     if (bytes > t.request.maxBodyBytes - std::min(t.received, t.request.maxBodyBytes)) {
         t.failure = "the response is longer than the " + std::to_string(t.request.maxBodyBytes) + " bytes expected";
+        t.tooLong = true;
         return CURL_WRITEFUNC_ERROR;
     }
     t.received += bytes;
@@ -226,6 +240,7 @@ void HttpClient::Finish(Transfer& t, HttpResult result) {
 void HttpClient::Complete(Transfer& t, int curlCode) {
     HttpResult result;
     result.bodyBytes = t.received;
+    result.tooLong = t.tooLong;
     long status = 0;
     if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     result.status = static_cast<int>(status);
@@ -235,7 +250,8 @@ void HttpClient::Complete(Transfer& t, int curlCode) {
     } else if (!t.failure.empty()) {
         result.error = t.failure;
     } else if (t.errorText[0] != '\0') {
-        result.error = t.errorText;
+        // curl's words may quote the server's (a scheme, a header).
+        result.error = ServerText::Escape(t.errorText, 240);
     } else {
         result.error = curl_easy_strerror(static_cast<CURLcode>(curlCode));
     }
@@ -255,10 +271,10 @@ void HttpClient::Abort(Transfer& t, std::string reason) {
 
 void HttpClient::Run() {
     CURLM* multi = static_cast<CURLM*>(m_multi);
-    const auto stallLimit = std::chrono::duration<double>(std::isfinite(m_settings.stallTimeoutSeconds) &&
-                                                                  m_settings.stallTimeoutSeconds > 0.0
-                                                              ? std::min(m_settings.stallTimeoutSeconds, 1e6)
-                                                              : 1e6);
+    const auto stallLimit = Limit(m_settings.stallTimeoutSeconds);
+    const bool checkRate = Positive(m_settings.minRateBytesPerSecond) && Positive(m_settings.minRateSeconds);
+    const auto ratePeriod = Limit(m_settings.minRateSeconds);
+    const double minPeriodBytes = m_settings.minRateBytesPerSecond * ratePeriod.count();
     for (;;) {
         std::vector<std::unique_ptr<Transfer>> added;
         std::vector<TransferId> cancels;
@@ -277,7 +293,7 @@ void HttpClient::Run() {
                 Finish(t, std::move(failed));
                 continue;
             }
-            t.lastActivity = SteadyClock::now();
+            t.lastActivity = t.started = t.periodStart = SteadyClock::now();
             if (curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
                 Finish(t, HttpResult{false, 0, 0, "could not queue the request"});
                 continue;
@@ -312,8 +328,22 @@ void HttpClient::Run() {
 
         const auto now = SteadyClock::now();
         for (auto it = m_running.begin(); it != m_running.end();) {
-            if (now - it->second->lastActivity > stallLimit) {
-                Abort(*it->second, "timed out: no data for " + FormatSeconds(m_settings.stallTimeoutSeconds) + " s");
+            Transfer& t = *it->second;
+            std::string reason;
+            if (now - t.lastActivity > stallLimit) {
+                reason = "timed out: no data for " + FormatSeconds(m_settings.stallTimeoutSeconds) + " s";
+            } else if (Positive(t.request.deadlineSeconds) && now - t.started > Limit(t.request.deadlineSeconds)) {
+                reason = "timed out: not complete after " + FormatSeconds(t.request.deadlineSeconds) + " s";
+            } else if (checkRate && now - t.periodStart >= ratePeriod) {
+                // Counted over consecutive whole periods from the start of the transfer.
+                if (static_cast<double>(t.received - t.receivedAtPeriodStart) < minPeriodBytes)
+                    reason = "too slow: less than " + FormatSeconds(m_settings.minRateBytesPerSecond) +
+                             " bytes a second over " + FormatSeconds(m_settings.minRateSeconds) + " s";
+                t.periodStart = now;
+                t.receivedAtPeriodStart = t.received;
+            }
+            if (!reason.empty()) {
+                Abort(t, std::move(reason));
                 it = m_running.erase(it);
             } else {
                 ++it;

@@ -1,8 +1,10 @@
 // Plain HTTP(S) GETs over libcurl, run on one worker thread (curl's multi interface) so
 // the frame never waits on the network. TLS certificates and host names are always
 // verified; redirects are followed within http and https a limited number of times; a
-// transfer fails when it cannot connect in time, when no byte arrives for too long, or
-// when its body grows past what the request allows.
+// transfer fails when it cannot connect in time, when no byte arrives for too long, when
+// its body comes slower than a minimum rate, when it runs past its request's deadline, or
+// when its body grows past what the request allows. So a server that trickles bytes can
+// hold a transfer only for a bounded time.
 //
 // Threads: Start, Cancel and SetRequestHook are called from the thread that owns the
 // client (the main thread); the request hook runs inside Start, on that thread. The
@@ -27,6 +29,10 @@ namespace quodra {
 struct HttpClientSettings {
     double connectTimeoutSeconds = 10.0;
     double stallTimeoutSeconds = 20.0;  // no byte received for this long fails the transfer
+    // Fewer body bytes than minRateBytesPerSecond x minRateSeconds in any minRateSeconds
+    // (counted in whole periods from the start) fail the transfer. 0 bytes a second: no minimum.
+    double minRateBytesPerSecond = 1024.0;
+    double minRateSeconds = 30.0;
     int maxRedirects = 5;
     std::string userAgent = "Quodra";
 };
@@ -43,7 +49,8 @@ struct HttpResult {
     bool completed = false;  // the transfer ran to the end of the body, whatever its status
     int status = 0;          // of the last response; 0 when none arrived
     std::uint64_t bodyBytes = 0;
-    std::string error;  // why it did not complete; empty when it did
+    std::string error;     // why it did not complete; empty when it did
+    bool tooLong = false;  // it was stopped for a body longer than the request allows
 };
 
 // Called on the worker thread. onResponse comes once, before the first body byte (or at

@@ -15,6 +15,7 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     std::uint64_t rangeStart = 0;               // bytes; above 0 asks for the body from this offset on
     std::uint64_t maxBodyBytes = 256ull << 20;  // a longer body fails the transfer
+    double deadlineSeconds = 0.0;               // above 0: the whole transfer must end within it
 
     // Replaces a header of the same name (names compare without case) or adds it.
     void SetHeader(std::string_view name, std::string value);

@@ -1,5 +1,7 @@
 #include "platform/assets/JsonDocument.h"
 
+#include "platform/assets/ServerText.h"
+
 namespace quodra {
 namespace {
 
@@ -25,7 +27,8 @@ public:
     bool end_array() { return Leave() && m_dom.end_array(); }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
-        m_error = Reason(error.what());
+        // The parser quotes what it last read: bytes of the document, maybe a long run of them.
+        m_error = ServerText::Escape(Reason(error.what()), 240);
         return false;
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/assets/Base64.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quodra {
@@ -60,6 +61,11 @@ std::string RemoteContentConfig::Validate() const {
     if (std::string error = CheckSegment("the badge", badge); !error.empty()) return error;
     if (!PositiveSeconds(connectTimeoutSeconds)) return "the connect time-out must be a positive number of seconds";
     if (!PositiveSeconds(stallTimeoutSeconds)) return "the stall time-out must be a positive number of seconds";
+    if (!std::isfinite(minRateBytesPerSecond) || minRateBytesPerSecond < 0.0)
+        return "the minimum transfer rate must be 0 or more bytes a second";
+    if (!PositiveSeconds(minRateSeconds)) return "the minimum rate's period must be a positive number of seconds";
+    if (!PositiveSeconds(catalogueDeadlineSeconds))
+        return "the catalogue's deadline must be a positive number of seconds";
     if (!std::isfinite(retryDelaySeconds) || retryDelaySeconds < 0.0)
         return "the retry delay must be 0 or more seconds";
     if (retryCount < 0) return "the retry count must be 0 or more";
@@ -103,8 +109,14 @@ HttpClientSettings RemoteContentConfig::ClientSettings() const {
     HttpClientSettings settings;
     settings.connectTimeoutSeconds = connectTimeoutSeconds;
     settings.stallTimeoutSeconds = stallTimeoutSeconds;
+    settings.minRateBytesPerSecond = minRateBytesPerSecond;
+    settings.minRateSeconds = minRateSeconds;
     settings.maxRedirects = maxRedirects;
     return settings;
+}
+
+std::uint64_t RemoteContentConfig::FreeSpaceMargin() const {
+    return std::max(freeSpaceMarginBytes, kMinFreeSpaceMarginBytes);
 }
 
 }  // namespace quodra

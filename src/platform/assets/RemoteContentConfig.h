@@ -32,10 +32,22 @@ struct RemoteContentConfig {
 
     double connectTimeoutSeconds = 10.0;
     double stallTimeoutSeconds = 20.0;  // a transfer that receives nothing this long fails
+    // A transfer whose body comes slower than this over a whole period fails (and is
+    // retried like any other fault).
+    double minRateBytesPerSecond = 1024.0;
+    double minRateSeconds = 30.0;
+    double catalogueDeadlineSeconds = 60.0;  // the catalogue request must end within it
     int retryCount = 2;                 // further attempts of a request after it failed
     double retryDelaySeconds = 1.0;     // real seconds between attempts
     int maxRedirects = 5;
     int parallelTransfers = 4;
+    // A download starts only when the cache's disk can take what it still has to fetch
+    // and keep this many bytes free besides, for the game's own files and the system;
+    // never less than kMinFreeSpaceMarginBytes.
+    std::uint64_t freeSpaceMarginBytes = 64ull << 20;
+    // What the preference store needs free to commit (its file and journal stay far
+    // below it), the least margin a download leaves.
+    static constexpr std::uint64_t kMinFreeSpaceMarginBytes = 1ull << 20;
 
     static RemoteContentConfig Development();
     static RemoteContentConfig Production();
@@ -55,6 +67,8 @@ struct RemoteContentConfig {
     void Authorize(HttpRequest& request) const;
 
     HttpClientSettings ClientSettings() const;
+    // freeSpaceMarginBytes, raised to kMinFreeSpaceMarginBytes.
+    std::uint64_t FreeSpaceMargin() const;
 };
 
 }  // namespace quodra

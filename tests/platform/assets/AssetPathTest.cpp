@@ -81,6 +81,42 @@ TEST_F(AssetPathTest, LinksLeadingOutOfTheRootOrNowhereAreRefused) {
     }
 }
 
+TEST_F(AssetPathTest, WithoutLinksNoLinkIsFollowedNotEvenOneInsideTheRoot) {
+    fs::create_symlink(Content() / "forest/fox.png", Content() / "alias.png");
+    fs::create_directory_symlink(Content() / "forest", Content() / "woods");
+    fs::create_directory_symlink(temp.Path() / "outside", Content() / "escape");
+    fs::create_symlink(temp.Path() / "outside/new.png", Content() / "forest/dangling.png");
+    fs::create_directory_symlink(Content(), temp.Path() / "linked-content");
+    const struct {
+        const char* path;
+        const char* link;  // the link named in the refusal; null when the path is accepted
+    } cases[] = {
+        {"forest/fox.png", nullptr},
+        {"sea/whale/colored.png", nullptr},
+        {"alias.png", "alias.png"},
+        {"woods/fox.png", "woods"},
+        {"woods/not-there-yet.png", "woods"},
+        {"escape/secret.png", "escape"},
+        {"forest/dangling.png", "forest/dangling.png"},
+    };
+    for (const fs::path& root : {Content(), temp.Path() / "linked-content"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(root.string() + " " + c.path);
+            const AssetPath::Confined confined = AssetPath::ConfineWithoutLinks(root, c.path);
+            if (!c.link) {
+                ASSERT_TRUE(confined.Ok()) << confined.error;
+                EXPECT_EQ(confined.path, Real(Content()) / c.path);
+                continue;
+            }
+            EXPECT_FALSE(confined.Ok());
+            EXPECT_TRUE(confined.path.empty());
+            EXPECT_EQ(confined.error, "the symbolic link " + (Real(Content()) / c.link).string() + " is not followed");
+        }
+    }
+    EXPECT_NE(AssetPath::ConfineWithoutLinks(Content(), "../outside/secret.png").error.find("goes up"),
+              std::string::npos);
+}
+
 TEST(AssetPathBelowTest, OnlyPathsStrictlyBelowTheFolderCount) {
     EXPECT_TRUE(AssetPath::IsBelow("/cache/quodra", "/cache/quodra/a.png"));
     EXPECT_TRUE(AssetPath::IsBelow("/cache/quodra/", "/cache/quodra/a/b.png"));

@@ -413,17 +413,24 @@ TEST_F(AssetSystemTest, CataloguesThatCannotBeTrustedAreNotOpened) {
     ASSERT_TRUE(missing.has_value());
     EXPECT_NE(missing->find("catalogue.json: the file is missing"), std::string::npos) << *missing;
 
-    // A catalogue that is a link out of its folder.
+    // A catalogue that is a link, out of its folder or within it, is not followed.
     remote.AddJson(kWhale, "sea/whale", "sea/whale.json", {{"m_id", "whale"}});
     remote.Open();
     fs::create_directories(temp.Path() / "elsewhere");
-    fs::rename(remote.Root() / "catalogue.json", temp.Path() / "elsewhere/catalogue.json");
-    fs::create_symlink(temp.Path() / "elsewhere/catalogue.json", remote.Root() / "catalogue.json");
-    const AssetCollection::Opened linked = AssetCollection::Open(remote.Root());
-    EXPECT_EQ(linked.collection, nullptr);
-    EXPECT_NE(linked.error.find("leads out of"), std::string::npos) << linked.error;
+    fs::copy_file(remote.Root() / "catalogue.json", temp.Path() / "elsewhere/catalogue.json");
+    fs::rename(remote.Root() / "catalogue.json", remote.Root() / "catalogue-copy.json");
+    std::vector<std::string> errors = {*missing};
+    for (const fs::path& target : {temp.Path() / "elsewhere/catalogue.json", remote.Root() / "catalogue-copy.json"}) {
+        SCOPED_TRACE(target.string());
+        fs::remove(remote.Root() / "catalogue.json");
+        fs::create_symlink(target, remote.Root() / "catalogue.json");
+        const AssetCollection::Opened linked = AssetCollection::Open(remote.Root());
+        EXPECT_EQ(linked.collection, nullptr);
+        EXPECT_NE(linked.error.find("catalogue.json: it is a symbolic link"), std::string::npos) << linked.error;
+        errors.push_back(linked.error);
+    }
 
-    EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{*missing, linked.error}));
+    EXPECT_EQ(log.Messages(LogLevel::Error), errors);
     EXPECT_EQ(assets.Remote(), nullptr);
 }
 

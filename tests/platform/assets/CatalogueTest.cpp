@@ -113,7 +113,26 @@ const RefusedCase kRefused[] = {
     {"type missing", [] { return Spoiled([](Json& a) { a.erase("type"); }); }, {kFox + "\"type\" is missing"}},
     {"name empty", [] { return Spoiled([](Json& a) { a["name"] = ""; }); }, {"asset 2", "\"name\" is empty"}},
     {"name with a line break", [] { return Spoiled([](Json& a) { a["name"] = "fox\nerror: forged"; }); },
-     {"asset 2 (GUID", "'fox?error: forged'", "\"name\" contains a control character"}},
+     {"asset 2 (GUID", "'fox\\x0aerror: forged'", "\"name\" contains a control character"}},
+    {"name with a direction override", [] { return Spoiled([](Json& a) { a["name"] = "xof\u202e.exe"; }); },
+     {"asset 2 (GUID", "'xof\\xe2\\x80\\xae.exe'", "\"name\" is not printable UTF-8"}},
+    {"label with a line separator", [] { return Spoiled([](Json& a) { a["labels"] = {"pre\u2028load"}; }); },
+     {kFox + "label 1 is not printable UTF-8"}},
+    {"path with a C1 control", [] { return WithPath("forest/\u0085.png"); },
+     {kFox + "file 2: \"path\" is not printable UTF-8"}},
+    // JSON refuses broken UTF-8 itself; the parser's words quote the bytes it read.
+    {"name that is not UTF-8",
+     [] {
+         std::string text = GoodCatalogue().dump();
+         return text.replace(text.find("forest/fox\""), 10, "\xff\x1b[2J" + std::string(5000, 'x'));
+     },
+     {"not valid JSON", "\\xff"}},
+    {"a long name broken by a control character",
+     [] {
+         std::string text = GoodCatalogue().dump();
+         return text.replace(text.find("forest/fox\""), 10, std::string(100000, 'x') + "\x01");
+     },
+     {"not valid JSON", "xxx..."}},
     {"labels a string", [] { return Spoiled([](Json& a) { a["labels"] = "preload"; }); },
      {kFox + "\"labels\" is a string, not an array"}},
     {"label a number", [] { return Spoiled([](Json& a) { a["labels"] = {"preload", 3}; }); },
@@ -131,7 +150,7 @@ const RefusedCase kRefused[] = {
     {"absolute path", [] { return WithPath("/etc/passwd"); }, {kFox + "file 2 '/etc/passwd': the path is absolute"}},
     {"empty segment", [] { return WithPath("a//b"); }, {kFox + "file 2 'a//b': the path has an empty segment"}},
     {"trailing slash", [] { return WithPath("forest/"); }, {kFox, "empty segment"}},
-    {"backslash", [] { return WithPath("a\\b"); }, {kFox + "file 2 'a\\b': the path contains a backslash"}},
+    {"backslash", [] { return WithPath("a\\b"); }, {kFox + "file 2 'a\\\\b': the path contains a backslash"}},
     {"dot segment", [] { return WithPath("./a"); }, {kFox, "'.' segment"}},
     {"drive letter", [] { return WithPath("C:/Windows/x"); }, {kFox, "colon"}},
     {"path too long", [] { return WithPath(std::string(1025, 'a')); }, {kFox, "more than 1024"}},
@@ -174,6 +193,8 @@ TEST(CatalogueTest, MalformedAndHostileCataloguesAreRefusedNamingTheAssetAndTheR
             EXPECT_NE(result.error.find(expected), std::string::npos) << result.error << "\nlacks: " << expected;
         EXPECT_TRUE(result.catalogue.Entries().empty());
         EXPECT_EQ(result.error.find('\n'), std::string::npos) << "one line";
+        EXPECT_EQ(result.error.find('\x1b'), std::string::npos) << "no terminal escape";
+        EXPECT_LT(result.error.size(), 600u) << "not too long";
     }
 }
 

@@ -39,7 +39,8 @@ public:
     ContentDownloader::Result Measure();
 
     std::string ServerPath(const std::string& path) const { return kPrefix + path; }
-    std::filesystem::path Cache() const { return temp.Path() / "cache"; }
+    // The cache folder: <temp>/cache unless a test puts it elsewhere before the first download.
+    const std::filesystem::path& Cache() const { return cacheFolder; }
     // Bodies of the collection's files sent by the server so far (not the catalogue).
     std::uint64_t FileBytesSent() const;
     // ...and those the last run's own requests were sent.
@@ -58,6 +59,7 @@ public:
     static std::string ReadFile(const std::filesystem::path& file);
 
     TempDir temp;
+    std::filesystem::path cacheFolder = temp.Path() / "cache";
     RemoteFixture remote;
     TestServer server;
     TestRuntime runtime;

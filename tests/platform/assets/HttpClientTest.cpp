@@ -167,16 +167,44 @@ TEST_F(HttpClientTest, RefusesBodiesLongerThanTheRequestAllows) {
     }
 }
 
-TEST_F(HttpClientTest, ATransferThatStallsTimesOut) {
-    m_server.SetFault("/file.bin", Fault::Stall);
-    m_settings.stallTimeoutSeconds = 0.3;
-    HttpClient client(m_settings);
-    Transfer transfer;
-    client.Start(Request("/file.bin"), transfer.Handlers());
-    const HttpResult result = transfer.Wait();
-    EXPECT_FALSE(result.completed);
-    EXPECT_EQ(result.error, "timed out: no data for 0.3 s");
-    EXPECT_EQ(transfer.Body(), m_bytes.substr(0, 1024));
+TEST_F(HttpClientTest, ASlowServerCannotHoldATransferForEver) {
+    struct Case {
+        const char* what;
+        Fault fault;
+        double stallSeconds;
+        double minRate;       // bytes a second over...
+        double rateSeconds;   // ...this period
+        double deadline;      // of the request; 0: none
+        std::string error;
+    };
+    // The trickle sends 640 bytes a second and never pauses long enough to stall.
+    const Case cases[] = {
+        {"a stall", Fault::Stall, 0.3, 1024.0, 30.0, 0.0, "timed out: no data for 0.3 s"},
+        {"a trickle under the minimum rate", Fault::Trickle, 5.0, 1024.0, 1.0, 0.0,
+         "too slow: less than 1024 bytes a second over 1 s"},
+        {"a trickle past the deadline", Fault::Trickle, 5.0, 100.0, 1.0, 1.0, "timed out: not complete after 1 s"},
+        {"a trickle past the deadline, no minimum rate", Fault::Trickle, 5.0, 0.0, 1.0, 1.0,
+         "timed out: not complete after 1 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_server.SetFault("/file.bin", c.fault);
+        m_settings.stallTimeoutSeconds = c.stallSeconds;
+        m_settings.minRateBytesPerSecond = c.minRate;
+        m_settings.minRateSeconds = c.rateSeconds;
+        Transfer transfer;  // outlives the client, which reports to it until it goes
+        HttpClient client(m_settings);
+        HttpRequest request = Request("/file.bin");
+        request.deadlineSeconds = c.deadline;
+        client.Start(request, transfer.Handlers());
+        const HttpResult result = transfer.Wait();
+        EXPECT_FALSE(result.completed);
+        EXPECT_EQ(result.error, c.error);
+        const std::string body = transfer.Body();
+        EXPECT_FALSE(body.empty());
+        EXPECT_EQ(body, m_bytes.substr(0, body.size())) << "what came is handed on as it came";
+        EXPECT_LT(body.size(), m_bytes.size());
+    }
 }
 
 TEST_F(HttpClientTest, EveryTransferFinishesExactlyOnceEvenWhenCancelledOrRefused) {

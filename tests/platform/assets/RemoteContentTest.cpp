@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace quodra {
 namespace {
 
@@ -78,6 +80,9 @@ TEST(RemoteContentConfigTest, UnusableSettingsAreNamed) {
         {[](RemoteContentConfig& c) { c.badge = "v1%2e0"; }, "badge 'v1%2e0'"},
         {[](RemoteContentConfig& c) { c.stallTimeoutSeconds = 0; }, "stall time-out"},
         {[](RemoteContentConfig& c) { c.connectTimeoutSeconds = -1; }, "connect time-out"},
+        {[](RemoteContentConfig& c) { c.minRateBytesPerSecond = -1; }, "minimum transfer rate"},
+        {[](RemoteContentConfig& c) { c.minRateSeconds = 0; }, "minimum rate's period"},
+        {[](RemoteContentConfig& c) { c.catalogueDeadlineSeconds = std::nan(""); }, "catalogue's deadline"},
         {[](RemoteContentConfig& c) { c.retryCount = -1; }, "retry count"},
         {[](RemoteContentConfig& c) { c.parallelTransfers = 0; }, "at least one transfer"},
     };

@@ -10,6 +10,8 @@ namespace quodra::testing {
 namespace {
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kTrickleBytes = 64;
+constexpr double kTrickleSeconds = 0.1;
 
 std::uint64_t RangeStart(const httplib::Request& request) {
     const std::string range = request.get_header_value("Range");
@@ -20,11 +22,18 @@ std::uint64_t RangeStart(const httplib::Request& request) {
 }  // namespace
 
 TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
+    // A connection the client keeps open holds a server thread until this passes, and
+    // stopping the server waits for it.
+    m_server->set_keep_alive_timeout(1);
     m_server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::string path = request.path;
         const bool moved = path.starts_with("/moved/");
         if (moved) path = path.substr(6);
-        const Fault fault = moved ? Fault::None : TakeFault(path);
+        Fault fault = moved ? Fault::None : TakeFault(path);
+        const bool ranged = request.has_header("Range");
+        if (!ranged && (fault == Fault::RangeFromZero || fault == Fault::RangeElsewhere ||
+                        fault == Fault::RangeNotSatisfiable || fault == Fault::HostileRange))
+            fault = Fault::None;
         const std::string round = request.get_header_value(kRoundHeader);
         std::shared_ptr<const std::string> body;
         {
@@ -69,6 +78,24 @@ TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
             case Fault::IgnoreRange:
                 const_cast<httplib::Request&>(request).ranges.clear();
                 break;
+            case Fault::RangeFromZero:
+                const_cast<httplib::Request&>(request).ranges = {{0, -1}};
+                break;
+            case Fault::RangeElsewhere:
+                const_cast<httplib::Request&>(request).ranges = {{static_cast<ssize_t>(RangeStart(request) / 2), -1}};
+                break;
+            case Fault::HostileRange: {
+                std::string range = "bytes \x1b[2J\x1b[31merror: forged \xe2\x80\xae";
+                while (range.size() < 10000) range += "\x1b[0m\xff";
+                response.status = 206;
+                response.set_header("Content-Range", range);
+                response.set_content(*body, "application/octet-stream");
+                return;
+            }
+            case Fault::RangeNotSatisfiable:
+                response.status = 416;
+                response.set_header("Content-Range", "bytes */" + std::to_string(body->size()));
+                return;
             case Fault::Chunked:
                 response.set_chunked_content_provider(
                     "application/octet-stream", [this, body, path, round](std::size_t offset, httplib::DataSink& sink) {
@@ -103,6 +130,10 @@ TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
                     return false;
                 }
                 if (fault == Fault::Stall) size = std::min<std::size_t>(size, 1024);
+                if (fault == Fault::Trickle) {
+                    if (offset > 0 && !Pause(kTrickleSeconds)) return false;
+                    size = std::min(size, kTrickleBytes);
+                }
                 CountBytes(path, round, size);
                 return sink.write(body->data() + offset, size);
             },
@@ -191,6 +222,11 @@ void TestServer::WaitUntilReleased() {
     const int generation = m_stallGeneration;
     // Bounded, so that a client that never gives up cannot hang the suite.
     m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_stopping || m_stallGeneration != generation; });
+}
+
+bool TestServer::Pause(double seconds) {
+    std::unique_lock lock(m_mutex);
+    return !m_changed.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_stopping; });
 }
 
 TestServer::PathStats TestServer::Stats(const std::string& path) const {

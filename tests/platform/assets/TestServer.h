@@ -37,6 +37,12 @@ public:
         RedirectToFile,  // 302 to a file:// address
         RedirectLoop,    // 302 to the path itself
         Chunked,         // the body without a length, in chunks
+        Trickle,         // 64 bytes of the body every 0.1 s (640 bytes a second), never stalling
+        // Answers to a Range request (others are served as usual):
+        RangeFromZero,        // 206 with the whole body, from byte 0
+        RangeElsewhere,       // 206 from half the offset asked for
+        RangeNotSatisfiable,  // 416
+        HostileRange,         // 206 with a long Content-Range of terminal escapes and direction marks
     };
 
     struct PathStats {
@@ -85,6 +91,8 @@ private:
     void CountBytes(const std::string& path, const std::string& round, std::uint64_t bytes);
     void BodyEnded();
     void WaitUntilReleased();
+    // Sleeps for a while; false when the server stops meanwhile.
+    bool Pause(double seconds);
 
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
