@@ -1,8 +1,11 @@
 #include "storage/SaveManager.h"
 
+#include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 namespace quodra {
 namespace {
@@ -22,7 +25,24 @@ constexpr const char* kHapticsEnabledKey = "HapticsEnabled";
 void SaveManager::Start() {
     // "v" is written only here, so a store that never met a versioned build stays as it is.
     if (!PlayerPrefs::HasKey(kVersionKey)) return;
-    if (PlayerPrefs::GetString(kVersionKey) == m_saveVersion) return;
+    const std::string stored = PlayerPrefs::GetString(kVersionKey);
+    if (stored == m_saveVersion) return;
+    // A downgrade or one damaged value would otherwise erase a child's progress for good:
+    // the whole store is copied aside first, and without a copy nothing is wiped.
+    PreferenceStore& store = PlayerPrefs::Store();
+    if (!store.File().empty()) {
+        ForceSave();  // the copy holds what was set this run too
+        std::string error;
+        const std::optional<std::filesystem::path> copy = store.CopyAside("before-wipe", error);
+        if (!copy) {
+            Log::Error("[SaveManager] Saved data of version '" + stored + "' not wiped for version '" +
+                       m_saveVersion + "': it could not be copied first (" + error +
+                       "); trying again at the next start");
+            return;
+        }
+        Log::Info("[SaveManager] Saved data of version '" + stored + "' copied to '" + copy->string() +
+                  "' before the wipe for version '" + m_saveVersion + "'");
+    }
     PlayerPrefs::DeleteAll();
     PlayerPrefs::SetString(kVersionKey, m_saveVersion);
     ForceSave();  // the wipe reaches the disk even if nothing else is written this run

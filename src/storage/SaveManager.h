@@ -1,7 +1,9 @@
 // The framework's simple save service: named values read and written directly in the
 // preference store, and a wipe of the whole store when the stored save version differs
-// from the build's. Getters store the default of a missing key; nothing here commits to
-// disk except ForceSave and the wipe.
+// from the build's. The wipe first copies the store aside as
+// "<store file>.before-wipe-<date>-<time>" and does not happen when no copy can be made.
+// Getters store the default of a missing key; nothing here commits to disk except
+// ForceSave and the wipe.
 #pragma once
 
 #include "base/SingletonMB.h"
@@ -12,8 +14,8 @@ namespace quodra {
 
 class SaveManager : public SingletonMB<SaveManager> {
 public:
-    // Configuration: the build's save version. A store holding another "v" is wiped when
-    // the scene starts this service.
+    // Configuration: the build's save version. A store holding another "v" is copied aside
+    // and wiped when the scene starts this service.
     std::string m_saveVersion = "1.0";
 
     // When the key is missing, the default is stored (not committed) and returned.

@@ -485,4 +485,34 @@ bool PreferenceStore::Database::Commit(bool deleteAll, const std::map<std::strin
     return true;
 }
 
+bool PreferenceStore::Database::CopyTo(const fs::path& copy, std::string& error) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(copy.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Connection target(raw);
+    if (rc != SQLITE_OK) {
+        error = raw ? Reason(raw) : sqlite3_errstr(rc);
+        return false;
+    }
+    sqlite3_extended_result_codes(target.get(), 1);
+    // The copy keeps a rollback journal of its own, synced in full when the copy
+    // commits, so it is on disk before anything that relies on it happens.
+    if (!Execute(target.get(), "PRAGMA synchronous=FULL")) {
+        error = Reason(target.get());
+        return false;
+    }
+    // One step copies every page under one read of the store: a consistent snapshot.
+    sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", m_db, "main");
+    if (!backup) {
+        error = Reason(target.get());
+        return false;
+    }
+    const int stepped = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) {
+        error = Reason(target.get());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace quodra

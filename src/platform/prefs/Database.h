@@ -53,6 +53,10 @@ struct PreferenceStore::Database {
     // (nullopt deletes it). All or nothing; false with SQLite's reason in error.
     bool Commit(bool deleteAll, const std::map<std::string, std::optional<Value>>& changes, std::string& error);
 
+    // Writes a consistent copy of what was last committed to copy, a new file, synced to
+    // disk. False with the reason in error; a partial copy may then be left at copy.
+    bool CopyTo(const std::filesystem::path& copy, std::string& error);
+
 private:
     Database() = default;
 

@@ -10,6 +10,11 @@
 #include <system_error>
 #include <utility>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace quodra {
 namespace {
 
@@ -74,6 +79,18 @@ bool MoveAside(const fs::path& file, const fs::path& aside, std::string& error) 
         }
     }
     return true;
+}
+
+// Makes a rename in the folder durable: a file's own sync does not cover its name.
+void SyncFolder(const fs::path& folder) {
+#if !defined(_WIN32)
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+#else
+    (void)folder;
+#endif
 }
 
 // One sequence for every store of the process: no two states of two stores share a number.
@@ -249,6 +266,33 @@ void PreferenceStore::ReportSaveFailure(const std::string& reason) {
     m_faultReported = true;
     Log::Error("Preferences not saved to '" + m_file.string() + "': " + reason +
                "; changes are kept in memory until they can be saved");
+}
+
+std::optional<std::filesystem::path> PreferenceStore::CopyAside(const std::string& tag, std::string& error) {
+    if (!m_database) {
+        error = m_file.empty() ? "the store is in memory" : "the store cannot be written now";
+        return std::nullopt;
+    }
+    // Written under a name of its own and renamed once whole, so that a copy by the final
+    // name is always a complete one.
+    const fs::path copy = FreeAsideName(m_file, tag);
+    const fs::path partial = WithSuffix(copy, ".partial");
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    fs::remove(WithSuffix(partial, "-journal"), ignored);
+    std::error_code renameError;
+    if (m_database->CopyTo(partial, error)) {
+        fs::rename(partial, copy, renameError);
+        if (!renameError) {
+            SyncFolder(copy.parent_path());
+            return copy;
+        }
+        error = renameError.message();
+    }
+    fs::remove(partial, ignored);
+    fs::remove(WithSuffix(partial, "-journal"), ignored);
+    error = "cannot write '" + copy.string() + "': " + error;
+    return std::nullopt;
 }
 
 std::vector<std::string> PreferenceStore::Keys() const {

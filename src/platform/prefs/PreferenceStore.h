@@ -57,6 +57,13 @@ public:
     // fault (not one a save), and an information line when saving works again.
     bool Save();
 
+    // Writes a consistent copy of the store as last saved beside its file, as
+    // "<file>.<tag>-<local date>-<time>" (with "-2", "-3"... when taken), synced to disk,
+    // and returns its path. Nothing, with the reason in error, for a store in memory, one
+    // that cannot be written now, or when the copy fails; no partial copy is then left
+    // under that name.
+    std::optional<std::filesystem::path> CopyAside(const std::string& tag, std::string& error);
+
     std::vector<std::string> Keys() const;  // sorted
 
     // Changes with every change of a value (set, delete) and differs between any two
