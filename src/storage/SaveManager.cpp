@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <type_traits>
+#include <variant>
 
 namespace quodra {
 namespace {
@@ -48,29 +50,34 @@ void SaveManager::Start() {
     ForceSave();  // the wipe reaches the disk even if nothing else is written this run
 }
 
-int SaveManager::GetInt(const std::string& id, int defaultValue) {
-    if (PlayerPrefs::HasKey(id)) return PlayerPrefs::GetInt(id, defaultValue);
-    SetInt(id, defaultValue);
+// The stored value of type T; the default, stored, when the key is missing; the default
+// with a warning, and the stored value left for recovery, when it holds another type.
+template <class T>
+T SaveManager::Read(const std::string& id, const T& defaultValue) {
+    const std::optional<PreferenceStore::Value> stored = PlayerPrefs::Store().Get(id);
+    if (!stored) {
+        if constexpr (std::is_same_v<T, int>)
+            SetInt(id, defaultValue);
+        else if constexpr (std::is_same_v<T, float>)
+            SetFloat(id, defaultValue);
+        else
+            SetString(id, defaultValue);
+        return defaultValue;
+    }
+    if (const T* value = std::get_if<T>(&*stored)) return *value;
+    Log::Warning("[SaveManager] Key '" + id + "' holds " + std::string(PreferenceStore::KindOf(*stored)) + ", not " +
+                 std::string(PreferenceStore::KindOf(PreferenceStore::Value(T{}))) + ": read as its default");
     return defaultValue;
 }
 
-float SaveManager::GetFloat(const std::string& id, float defaultValue) {
-    if (PlayerPrefs::HasKey(id)) return PlayerPrefs::GetFloat(id, defaultValue);
-    SetFloat(id, defaultValue);
-    return defaultValue;
-}
+int SaveManager::GetInt(const std::string& id, int defaultValue) { return Read<int>(id, defaultValue); }
+float SaveManager::GetFloat(const std::string& id, float defaultValue) { return Read<float>(id, defaultValue); }
 
 std::string SaveManager::GetString(const std::string& id, const std::string& defaultValue) {
-    if (PlayerPrefs::HasKey(id)) return PlayerPrefs::GetString(id, defaultValue);
-    SetString(id, defaultValue);
-    return defaultValue;
+    return Read<std::string>(id, defaultValue);
 }
 
-bool SaveManager::GetBool(const std::string& id, bool defaultValue) {
-    if (PlayerPrefs::HasKey(id)) return PlayerPrefs::GetInt(id, 0) == 1;
-    SetBool(id, defaultValue);
-    return defaultValue;
-}
+bool SaveManager::GetBool(const std::string& id, bool defaultValue) { return Read<int>(id, defaultValue ? 1 : 0) == 1; }
 
 void SaveManager::SetInt(const std::string& id, int value) { PlayerPrefs::SetInt(id, value); }
 void SaveManager::SetFloat(const std::string& id, float value) { PlayerPrefs::SetFloat(id, value); }

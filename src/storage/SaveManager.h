@@ -18,7 +18,9 @@ public:
     // and wiped when the scene starts this service.
     std::string m_saveVersion = "1.0";
 
-    // When the key is missing, the default is stored (not committed) and returned.
+    // When the key is missing, the default is stored (not committed) and returned. A key
+    // holding a value of another type (text where a number belongs) reads as the default,
+    // with a warning, and keeps what it holds.
     int GetInt(const std::string& id, int defaultValue);
     float GetFloat(const std::string& id, float defaultValue);
     std::string GetString(const std::string& id, const std::string& defaultValue);
@@ -61,6 +63,8 @@ protected:
     void Start() override;
 
 private:
+    template <class T>
+    T Read(const std::string& id, const T& defaultValue);
     void SetLevel(int level);
     void SetGameCount(int count);
 };

@@ -151,6 +151,34 @@ TEST(SaveManagerTest, BoolsAreOneOrZeroAndOnlyOneReadsTrue) {
     EXPECT_EQ(PlayerPrefs::Store().Get("volume"), Value(0.5f));
 }
 
+TEST(SaveManagerTest, TextWhereANumberBelongsReadsAsTheDefaultWithAWarningAndStays) {
+    testing::TestRuntime runtime;
+    PrefsScope prefs;
+    SaveManager* save = AddSaveManager();
+    struct Case {
+        const char* key;
+        std::function<Value()> read;
+        Value expected;
+        const char* wanted;
+    };
+    const Case cases[] = {
+        {"HapticsEnabled", [&] { return Value(save->GetHapticsEnabled() ? 1 : 0); }, Value(1), "an integer"},
+        {"SoundEnabled", [&] { return Value(save->GetBool("SoundEnabled", true) ? 1 : 0); }, Value(1), "an integer"},
+        {"Level", [&] { return Value(save->GetLevel()); }, Value(1), "an integer"},
+        {"volume", [&] { return Value(save->GetFloat("volume", 0.5f)); }, Value(0.5f), "a float"},
+    };
+    for (const Case& c : cases) {
+        PlayerPrefs::SetString(c.key, "1");
+        LogCapture log;
+        EXPECT_EQ(c.read(), c.expected) << c.key;
+        EXPECT_EQ(log.Messages(LogLevel::Warning),
+                  std::vector<std::string>{"[SaveManager] Key '" + std::string(c.key) + "' holds text, not " +
+                                           c.wanted + ": read as its default"})
+            << c.key;
+        EXPECT_EQ(PlayerPrefs::Store().Get(c.key), Value(std::string("1"))) << c.key;
+    }
+}
+
 TEST(SaveManagerTest, AnotherStoredVersionWipesEverythingWhenTheSceneStartsTheService) {
     testing::TestRuntime runtime;
     PrefsScope prefs(PrefsScope::Kind::File);

@@ -182,6 +182,12 @@ std::optional<PreferenceStore::Value> PreferenceStore::Get(const std::string& ke
     return found->second;
 }
 
+std::string_view PreferenceStore::KindOf(const Value& value) {
+    if (std::holds_alternative<int>(value)) return "an integer";
+    if (std::holds_alternative<float>(value)) return "a float";
+    return "text";
+}
+
 void PreferenceStore::SetInt(const std::string& key, int value) {
     m_values[key] = value;
     m_pending[key] = value;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
     std::optional<Value> Get(const std::string& key) const;
+    // What a value is, for messages: "an integer", "a float" or "text".
+    static std::string_view KindOf(const Value& value);
 
     void SetInt(const std::string& key, int value);
     void SetFloat(const std::string& key, float value);
