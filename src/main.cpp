@@ -2,6 +2,7 @@
 // first scene on a window (or offscreen with --headless).
 #include "platform/app/AppPaths.h"
 #include "platform/app/GameHost.h"
+#include "platform/app/LaunchFileCheck.h"
 #include "platform/app/LaunchOptions.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -16,14 +17,21 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// A command line the game does not take: one line on stderr, and status 2.
+int Refuse(const std::string& problem) {
+    std::fprintf(stderr, "quodra: %s\n", problem.c_str());
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace quodra;
     const std::vector<std::string> args(argv + 1, argv + argc);
     const LaunchOptions::Result parsed = LaunchOptions::Parse(args);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "quodra: %s\n", parsed.error.c_str());
-        return 2;
-    }
+    if (!parsed.error.empty()) return Refuse(parsed.error);
     const LaunchOptions& options = parsed.options;
     if (options.showHelp) {
         std::fputs(LaunchOptions::Usage().c_str(), stdout);
@@ -33,21 +41,28 @@ int main(int argc, char** argv) {
         std::printf("quodra %s\n", QUODRA_VERSION);
         return 0;
     }
-    if (options.logFile) Log::OpenFile(*options.logFile);
-    AppPaths::Configure(options.dataDir);
-    PlayerPrefs::Install(PreferenceStore::Open(AppPaths::DataDir() / "prefs.sqlite"));
-    const std::filesystem::path assets = AppPaths::ExecutableDir() / ".." / "assets";
-    Resources::SetRoot(assets / "resources");
 
+    // Every file the command line names is checked, and the script loaded, before anything
+    // is created or opened: a command line that is refused leaves the disk as it was.
+    AppPaths::Configure(options.dataDir);
+    const LaunchFileCheck::GameFiles gameFiles{.store = AppPaths::PreferenceFile(),
+                                               .cacheFolder = AppPaths::CacheDir()};
+    if (std::string problem = LaunchFileCheck::Check(options, gameFiles); !problem.empty()) return Refuse(problem);
     std::optional<InputScript> script;
     if (options.script) {
         InputScript::Result loaded = InputScript::Load(*options.script);
-        if (!loaded.error.empty()) {
-            std::fprintf(stderr, "quodra: %s\n", loaded.error.c_str());
-            return 2;
-        }
+        if (!loaded.error.empty()) return Refuse(loaded.error);
         script = std::move(loaded.script);
     }
+    if (options.logFile) {
+        std::string whyNot;
+        if (!Log::OpenFile(*options.logFile, &whyNot))
+            return Refuse("--log-file " + options.logFile->string() + ": cannot be opened (" + whyNot + ")");
+    }
+
+    PlayerPrefs::Install(PreferenceStore::Open(AppPaths::PreferenceFile()));
+    const std::filesystem::path assets = AppPaths::ExecutableDir() / ".." / "assets";
+    Resources::SetRoot(assets / "resources");
 
     GameHost host(options);
     if (!host.Open("Quodra")) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace quodra {
 namespace {
 
@@ -34,32 +36,46 @@ TEST(LaunchOptionsTest, EveryFlagIsRead) {
     EXPECT_TRUE(r.options.showVersion);
 }
 
-TEST(LaunchOptionsTest, BadCommandLinesNameTheProblem) {
-    struct Case {
-        Args args;
-        std::string mentions;
-    };
-    const Case cases[] = {
-        {{"--bogus"}, "unknown option '--bogus'"},
-        {{"headless"}, "unknown option 'headless'"},
-        {{"--frames"}, "--frames needs a value"},
-        {{"--frames", "0"}, "--frames takes a whole number"},
-        {{"--frames", "ten"}, "--frames takes a whole number"},
-        {{"--frames", "10x"}, "--frames takes a whole number"},
-        {{"--fixed-dt", "-1"}, "--fixed-dt takes seconds"},
-        {{"--fixed-dt", "0"}, "--fixed-dt takes seconds"},
-        {{"--fixed-dt", "nan"}, "--fixed-dt takes seconds"},
-        {{"--window", "800"}, "--window takes WIDTHxHEIGHT"},
-        {{"--window", "0x600"}, "--window takes WIDTHxHEIGHT"},
-        {{"--window", "-5x600"}, "--window takes WIDTHxHEIGHT"},
-        {{"--headless=yes"}, "unknown option '--headless=yes'"},
-        {{"--data-dir", ""}, "--data-dir takes a folder"},
-    };
-    for (const Case& c : cases) {
-        const LaunchOptions::Result r = LaunchOptions::Parse(c.args);
-        EXPECT_NE(r.error.find(c.mentions), std::string::npos) << "args " << c.args[0] << " gave: " << r.error;
-    }
+struct BadCommandLine {
+    Args args;
+    std::string mentions;
+};
+
+void PrintTo(const BadCommandLine& c, std::ostream* out) {
+    for (const std::string& arg : c.args) *out << "'" << arg << "' ";
 }
+
+class BadCommandLineTest : public ::testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(BadCommandLineTest, NamesTheProblem) {
+    const LaunchOptions::Result r = LaunchOptions::Parse(GetParam().args);
+    EXPECT_NE(r.error.find(GetParam().mentions), std::string::npos) << "gave: " << r.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCommandLineTest,
+    ::testing::Values(BadCommandLine{{"--bogus"}, "unknown option '--bogus'"},
+                      BadCommandLine{{"headless"}, "unknown option 'headless'"},
+                      BadCommandLine{{"--frames"}, "--frames needs a value"},
+                      BadCommandLine{{"--frames", "0"}, "--frames takes a whole number"},
+                      BadCommandLine{{"--frames", "ten"}, "--frames takes a whole number"},
+                      BadCommandLine{{"--frames", "10x"}, "--frames takes a whole number"},
+                      BadCommandLine{{"--fixed-dt", "-1"}, "--fixed-dt takes seconds"},
+                      BadCommandLine{{"--fixed-dt", "0"}, "--fixed-dt takes seconds"},
+                      BadCommandLine{{"--fixed-dt", "nan"}, "--fixed-dt takes seconds"},
+                      BadCommandLine{{"--window", "800"}, "--window takes WIDTHxHEIGHT"},
+                      BadCommandLine{{"--window", "0x600"}, "--window takes WIDTHxHEIGHT"},
+                      BadCommandLine{{"--window", "-5x600"}, "--window takes WIDTHxHEIGHT"},
+                      BadCommandLine{{"--headless=yes"}, "unknown option '--headless=yes'"},
+                      BadCommandLine{{"--data-dir", ""}, "--data-dir takes a folder"},
+                      // A flag given twice would leave one of its values unused.
+                      BadCommandLine{{"--frames", "10", "--frames", "20"}, "--frames is given twice"},
+                      BadCommandLine{{"--log-file", "a.log", "--log-file=b.log"}, "--log-file is given twice"},
+                      // A flag where a value should be: the value is missing, not named "--headless".
+                      BadCommandLine{{"--log-file", "--headless"},
+                                     "--log-file needs a value (got the option '--headless')"},
+                      BadCommandLine{{"--script", "--frames", "3"},
+                                     "--script needs a value (got the option '--frames')"}));
 
 TEST(LaunchOptionsTest, ScreenshotTakesAFile) {
     EXPECT_EQ(LaunchOptions::Parse({"--screenshot", "/tmp/last.png"}).options.screenshot,

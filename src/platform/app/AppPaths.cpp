@@ -49,6 +49,8 @@ const std::filesystem::path& AppPaths::CacheDir() {
     return State().cache;
 }
 
+std::filesystem::path AppPaths::PreferenceFile() { return DataDir() / "prefs.sqlite"; }
+
 std::filesystem::path AppPaths::ExecutableDir() {
     char* base = SDL_GetBasePath();
     if (!base) return std::filesystem::current_path();

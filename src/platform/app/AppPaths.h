@@ -13,6 +13,8 @@ public:
     static void Configure(const std::optional<std::filesystem::path>& dataDirOverride);
     static const std::filesystem::path& DataDir();
     static const std::filesystem::path& CacheDir();
+    // The preference store's file, in the data folder.
+    static std::filesystem::path PreferenceFile();
     // The folder of the running executable (its assets lie beside it).
     static std::filesystem::path ExecutableDir();
 };

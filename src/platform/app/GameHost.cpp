@@ -142,7 +142,8 @@ void GameHost::UpdateScreen() {
     if (m_platform->input) {
         int windowWidth = m_platform->backend->Width();
         int windowHeight = m_platform->backend->Height();
-        if (m_platform->window && !m_options.headless) SDL_GetWindowSize(m_platform->window, &windowWidth, &windowHeight);
+        if (m_platform->window && !m_options.headless)
+            SDL_GetWindowSize(m_platform->window, &windowWidth, &windowHeight);
         m_platform->input->SetWindowSize(m_platform->backend->Width(), m_platform->backend->Height(), windowWidth,
                                          windowHeight);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace quodra {
 namespace {
@@ -92,6 +93,7 @@ LaunchOptions::Result LaunchOptions::Parse(const std::vector<std::string>& args)
         {"-h", &o.showHelp},
     };
 
+    std::set<std::string> given;  // flags with a value: each at most once
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string flag = args[i];
         std::optional<std::string> inlineValue;
@@ -112,6 +114,19 @@ LaunchOptions::Result LaunchOptions::Parse(const std::vector<std::string>& args)
             result.error = flag + " needs a value (see --help)";
             return result;
         }
+        // "--log-file --headless" lost its value; a file named so is still "./--headless".
+        if (!inlineValue) {
+            const std::string& next = args[i + 1];
+            const bool option = withValue.contains(next.substr(0, next.find('='))) || switches.contains(next);
+            if (next.starts_with("-") && option) {
+                result.error = flag + " needs a value (got the option '" + next + "')";
+                return result;
+            }
+        }
+        if (!given.insert(flag).second) {
+            result.error = flag + " is given twice (see --help)";
+            return result;
+        }
         const std::string value = inlineValue ? *inlineValue : args[++i];
         if (std::string error = setter->second(value); !error.empty()) {
             // An address may carry a password: it is not echoed.
@@ -130,10 +145,11 @@ std::string LaunchOptions::Usage() {
            "  --frames N          quit after N frames\n"
            "  --fixed-dt SECONDS  advance game and real time by exactly this each frame, without waiting\n"
            "  --data-dir DIR      where preferences and caches are kept (default: XDG data and cache folders)\n"
-           "  --log-file FILE     also write the log to FILE\n"
+           "  --log-file FILE     also add the log to the end of FILE (a text file; never replaced)\n"
            "  --script FILE       play the timed taps and drags listed in FILE (JSON)\n"
            "  --screenshot FILE   at exit, save the last frame drawn as a PNG\n"
-           "  --content-url URL   fetch downloadable worlds from URL (http:// or https://) instead of the build's address\n"
+           "  --content-url URL   fetch downloadable worlds from URL (http:// or https://) instead of the build's "
+           "address\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n";
 }

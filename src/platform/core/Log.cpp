@@ -1,8 +1,9 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <mutex>
 
 namespace quodra {
@@ -10,7 +11,7 @@ namespace {
 
 struct LogState {
     std::mutex mutex;
-    std::ofstream file;
+    std::FILE* file = nullptr;  // opened for appending: a log never overwrites
     bool echo = true;
     std::vector<LogCapture*> captures;
 };
@@ -40,27 +41,36 @@ void Log::Write(LogLevel level, std::string_view message) {
     std::lock_guard lock(state.mutex);
     std::string line = std::string(ToString(level)) + ": " + std::string(message) + "\n";
     if (state.echo) std::fputs(line.c_str(), stderr);
-    if (state.file.is_open()) state.file << line << std::flush;
+    if (state.file) {
+        std::fwrite(line.data(), 1, line.size(), state.file);
+        std::fflush(state.file);
+    }
     for (LogCapture* capture : state.captures) capture->m_entries.push_back({level, std::string(message)});
 }
 
-bool Log::OpenFile(const std::filesystem::path& path) {
+bool Log::OpenFile(const std::filesystem::path& path, std::string* whyNot) {
+    std::string reason;
     {
         LogState& state = State();
         std::lock_guard lock(state.mutex);
-        state.file.close();
-        state.file.clear();
-        state.file.open(path, std::ios::out | std::ios::trunc);
-        if (state.file.is_open()) return true;
+        if (state.file) std::fclose(state.file);
+        errno = 0;
+        state.file = std::fopen(path.c_str(), "a");
+        if (state.file) return true;
+        reason = errno != 0 ? std::strerror(errno) : "unknown error";
     }
-    Error("Cannot open the log file " + path.string());
+    if (whyNot)
+        *whyNot = reason;
+    else
+        Error("Cannot open the log file " + path.string() + " (" + reason + ")");
     return false;
 }
 
 void Log::CloseFile() {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
-    state.file.close();
+    if (state.file) std::fclose(state.file);
+    state.file = nullptr;
 }
 
 void Log::SetEchoToStderr(bool echo) {

@@ -28,9 +28,10 @@ public:
     static void Error(std::string_view message);
     static void Write(LogLevel level, std::string_view message);
 
-    // Also append every line to this file. Returns false (and logs why) if it cannot
-    // be opened; the log then goes on to stderr alone.
-    static bool OpenFile(const std::filesystem::path& path);
+    // Also append every line to this file, created if missing: what it held is kept. False
+    // when it cannot be opened, the reason (the system's, e.g. "Is a directory") given in
+    // whyNot or else logged; the log then goes on to stderr alone.
+    static bool OpenFile(const std::filesystem::path& path, std::string* whyNot = nullptr);
     static void CloseFile();
 
     // stderr output can be silenced (captures and the file still see every line).

@@ -1,11 +1,12 @@
 #include "platform/input/InputScript.h"
 
-#include "platform/core/WholeFile.h"
-
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -16,24 +17,23 @@ namespace {
 using Json = nlohmann::json;
 using ActionType = InputScript::ActionType;
 
-// Builds the document with nlohmann's own builder but keeps where an error was found:
-// the DOM parser alone reports a byte only for some errors (not for number overflow).
-class LocatingBuilder {
+// Checks the whole text's syntax without building a document, and keeps where an error
+// was found: the DOM parser alone reports a byte only for some errors (not for number
+// overflow). The actions are built one at a time afterwards.
+class SyntaxCheck {
 public:
-    explicit LocatingBuilder(Json& root) : m_dom(root, false) {}
-
-    bool null() { return m_dom.null(); }
-    bool boolean(bool v) { return m_dom.boolean(v); }
-    bool number_integer(Json::number_integer_t v) { return m_dom.number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) { return m_dom.number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const Json::string_t& s) { return m_dom.number_float(v, s); }
-    bool string(Json::string_t& v) { return m_dom.string(v); }
-    bool binary(Json::binary_t& v) { return m_dom.binary(v); }
-    bool start_object(std::size_t n) { return m_dom.start_object(n); }
-    bool key(Json::string_t& v) { return m_dom.key(v); }
-    bool end_object() { return m_dom.end_object(); }
-    bool start_array(std::size_t n) { return m_dom.start_array(n); }
-    bool end_array() { return m_dom.end_array(); }
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(Json::number_integer_t) { return true; }
+    bool number_unsigned(Json::number_unsigned_t) { return true; }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return true; }
+    bool string(Json::string_t&) { return true; }
+    bool binary(Json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return true; }
+    bool key(Json::string_t&) { return true; }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
     bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& error) {
         m_errorByte = byte;
         m_error = error.what();
@@ -44,7 +44,6 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
-    nlohmann::detail::json_sax_dom_parser<Json> m_dom;
     std::size_t m_errorByte = 0;  // 1 is the first byte
     std::string m_error;
 };
@@ -52,6 +51,42 @@ private:
 int LineAt(std::string_view text, std::size_t offset) {
     offset = std::min(offset, text.size());
     return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+// Bytes of a token the parser quotes in its message that are shown: the end, where it stopped.
+constexpr std::size_t kQuotedTokenBytes = 40;
+
+bool IsControl(std::string_view text, std::size_t i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    // C1 controls are two bytes in UTF-8; terminals may act on them as on C0 ones.
+    const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    return byte < 0x20 || byte == 0x7F || c1;
+}
+
+// Text from the file as messages show it: control characters written as JSON escapes, so
+// that none reaches a terminal or the log file as such.
+std::string Escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!IsControl(text, i)) {
+            out += text[i];
+            continue;
+        }
+        unsigned code = static_cast<unsigned char>(text[i]);
+        if (code == 0xC2) code = static_cast<unsigned char>(text[++i]);
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04x", code);
+        out += escape;
+    }
+    return out;
+}
+
+bool HasControl(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (IsControl(text, i)) return true;
+    return false;
 }
 
 // "[json.exception.parse_error.101] parse error at line 3, column 1: syntax error ..." ->
@@ -66,40 +101,66 @@ std::string JsonReason(const std::string& what) {
         const auto colon = reason.find(": ");
         if (colon != std::string::npos) reason = reason.substr(colon + 2);
     }
-    return reason;
+    // The parser quotes the token it stopped in, which may be the rest of a huge file.
+    for (const std::string_view before : {"last read: '", "parsing '"}) {
+        const auto at = reason.find(before);
+        if (at == std::string::npos) continue;
+        const std::size_t start = at + before.size();
+        std::size_t end = reason.find("'; expected", start);
+        if (end == std::string::npos) end = reason.ends_with('\'') ? reason.size() - 1 : start;
+        if (end > start + kQuotedTokenBytes) {
+            std::size_t keep = end - kQuotedTokenBytes;
+            while (keep < end && (static_cast<unsigned char>(reason[keep]) & 0xC0) == 0x80) ++keep;
+            reason.replace(start, keep - start, "...");
+        }
+    }
+    return Escaped(reason);
 }
 
-// Offsets where each element of the top-level array starts. The text is valid JSON with
-// an array at the top; strings are skipped so brackets and commas inside them don't count.
-std::vector<std::size_t> ElementOffsets(std::string_view text) {
-    std::vector<std::size_t> offsets;
+// One element of the top-level array: its bytes and the line it starts on.
+struct Element {
+    std::size_t begin = 0;
+    std::size_t end = 0;  // one past its last byte
+    int line = 0;
+};
+
+// The elements of the array that opens at byte open of text, which is valid JSON, with
+// their lines counted on the way: one pass over the text however many elements it has.
+// Strings are skipped so that brackets and commas inside them don't count; a valid string
+// holds no raw line break.
+std::vector<Element> Elements(std::string_view text, std::size_t open) {
+    std::vector<Element> elements;
+    int line = LineAt(text, open);
     int depth = 0;
     bool expectElement = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::optional<Element> current;
+    for (std::size_t i = open; i < text.size(); ++i) {
         const char c = text[i];
+        if (c == '\n') ++line;
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
         if (depth == 1 && expectElement && c != ']') {
-            offsets.push_back(i);
+            current = Element{i, i, line};
             expectElement = false;
         }
         if (c == '"') {
             for (++i; i < text.size() && text[i] != '"'; ++i)
                 if (text[i] == '\\') ++i;
         } else if (c == '[' || c == '{') {
-            ++depth;
-            if (depth == 1) expectElement = true;
-        } else if (c == ']' || c == '}') {
-            --depth;
+            if (++depth == 1) expectElement = true;
+        } else if ((c == ']' || c == '}') && --depth == 0) {
+            if (current) elements.push_back({current->begin, i, current->line});
+            break;
         } else if (c == ',' && depth == 1) {
+            elements.push_back({current->begin, i, current->line});
             expectElement = true;
         }
     }
-    return offsets;
+    return elements;
 }
 
-std::size_t FirstNonSpace(std::string_view text) {
-    const auto at = text.find_first_not_of(" \t\r\n");
-    return at == std::string_view::npos ? 0 : at;
+std::size_t FirstNonSpace(std::string_view text, std::size_t from) {
+    const auto at = text.find_first_not_of(" \t\r\n", from);
+    return at == std::string_view::npos ? from : at;
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -120,6 +181,16 @@ std::optional<ActionType> ActionFromName(const std::string& name) {
 }
 
 const char* const kActionNames = "down, move, up, tap or drag";
+
+std::string TooBig(const std::string& size) {
+    return "is " + size + " bytes; a script holds at most " + std::to_string(InputScript::kMaxBytes);
+}
+
+// A name is not shown when it is too long: the message would carry it whole.
+std::string TooLong(const std::string& what, const std::string& name) {
+    return what + " too long (" + std::to_string(name.size()) + " bytes; a name has at most " +
+           std::to_string(InputScript::kMaxNameBytes) + ")";
+}
 // Beyond any screen; also keeps the conversion to float in range.
 constexpr double kFarthestPixel = 1e6;
 
@@ -132,7 +203,10 @@ std::string ReadPosition(const Json& where, const std::string& owner, InputScrip
         const Json& object = where.at("object");
         if (!object.is_string() || object.get_ref<const std::string&>().empty())
             return "\"object\" must be the name of an object";
-        out.object = object.get<std::string>();
+        const std::string& name = object.get_ref<const std::string&>();
+        if (name.size() > InputScript::kMaxNameBytes) return TooLong("\"object\" is", name);
+        if (HasControl(name)) return "\"object\" must be the name of an object, without control characters";
+        out.object = name;
         return "";
     }
     if (!hasX && !hasY) return owner + " needs a position: \"x\" and \"y\", or \"object\"";
@@ -149,8 +223,11 @@ std::string ReadPosition(const Json& where, const std::string& owner, InputScrip
 }
 
 std::string CheckFields(const Json& object, const std::set<std::string>& allowed, const std::string& owner) {
-    for (const auto& [key, value] : object.items())
-        if (!allowed.contains(key)) return "unknown field " + Quoted(key) + " in " + owner;
+    for (const auto& [key, value] : object.items()) {
+        if (allowed.contains(key)) continue;
+        if (key.size() > InputScript::kMaxNameBytes) return TooLong("a field name is", key);
+        return "unknown field " + Quoted(Escaped(key)) + " in " + owner;
+    }
     return "";
 }
 
@@ -176,8 +253,10 @@ std::string ReadAction(const Json& json, Sequence& sequence, InputScript::Action
     if (!json.contains("action")) return std::string("an action needs \"action\" (") + kActionNames + ")";
     const Json& name = json.at("action");
     if (!name.is_string()) return std::string("\"action\" must be a string (") + kActionNames + ")";
-    const std::optional<ActionType> type = ActionFromName(name.get<std::string>());
-    if (!type) return "unknown action " + Quoted(name.get<std::string>()) + " (use " + kActionNames + ")";
+    const std::string& actionName = name.get_ref<const std::string&>();
+    if (actionName.size() > InputScript::kMaxNameBytes) return TooLong("\"action\" is", actionName);
+    const std::optional<ActionType> type = ActionFromName(actionName);
+    if (!type) return "unknown action " + Quoted(Escaped(actionName)) + " (use " + kActionNames + ")";
     out.type = *type;
     const std::string owner = Quoted(name.get<std::string>());
 
@@ -236,45 +315,70 @@ InputScript::Result InputScript::Load(const std::filesystem::path& path) {
             "input script " + name + ": " + (std::filesystem::exists(path, error) ? "is not a file" : "file not found");
         return result;
     }
-    const std::optional<std::string> text = WholeFile::ReadText(path);
-    if (!text) {
+    // Refused before reading, and read no further than the limit should the file grow meanwhile.
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxBytes) {
+        result.error = "input script " + name + ": " + TooBig(std::to_string(size));
+        return result;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::string text;
+    if (!error) text.reserve(static_cast<std::size_t>(size));
+    char chunk[64 * 1024];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(file.gcount()));
+        if (text.size() > kMaxBytes) {
+            result.error = "input script " + name + ": " + TooBig("more than " + std::to_string(kMaxBytes));
+            return result;
+        }
+    }
+    if (!file.is_open() || file.bad()) {
         result.error = "input script " + name + ": cannot be read";
         return result;
     }
-    return Parse(*text, name);
+    return Parse(text, name);
 }
 
 InputScript::Result InputScript::Parse(std::string_view text, std::string name) {
     Result result;
+    if (text.size() > kMaxBytes) {
+        result.error = "input script " + name + ": " + TooBig(std::to_string(text.size()));
+        return result;
+    }
     auto fail = [&](int line, const std::string& reason) {
         result.script.m_actions.clear();
         result.error = "input script " + name + ":" + std::to_string(line) + ": " + reason;
         return result;
     };
 
-    Json root;
-    LocatingBuilder builder(root);
+    SyntaxCheck check;
     try {
-        if (!Json::sax_parse(text.begin(), text.end(), &builder))
-            return fail(LineAt(text, builder.ErrorByte() == 0 ? 0 : builder.ErrorByte() - 1),
-                        "bad JSON: " + JsonReason(builder.Error()));
+        if (!Json::sax_parse(text.begin(), text.end(), &check))
+            return fail(LineAt(text, check.ErrorByte() == 0 ? 0 : check.ErrorByte() - 1),
+                        "bad JSON: " + JsonReason(check.Error()));
     } catch (const Json::exception& e) {
         return fail(1, "bad JSON: " + JsonReason(e.what()));
     }
 
-    // A UTF-8 byte order mark is accepted by the parser; the offsets below skip it too.
-    const std::size_t bom = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    if (!root.is_array())
-        return fail(LineAt(text, bom + FirstNonSpace(text.substr(bom))),
+    // A UTF-8 byte order mark is accepted by the parser and skipped here too.
+    const std::size_t open = FirstNonSpace(text, text.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+    if (text[open] != '[')
+        return fail(LineAt(text, open),
                     "the script must be a list of actions: [{\"action\": \"tap\", \"at\": 1, \"x\": 100, \"y\": "
                     "200}, ...]");
-    const std::vector<std::size_t> offsets = ElementOffsets(text.substr(bom));
+    // The parser takes a NUL byte for the end of the text and would ignore what follows.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+        return fail(LineAt(text, nul), "trailing bytes after the list of actions");
 
+    const std::vector<Element> elements = Elements(text, open);
+    result.script.m_actions.reserve(elements.size());
     Sequence sequence;
-    for (std::size_t i = 0; i < root.size(); ++i) {
+    for (const Element& element : elements) {
         Action action;
-        action.line = i < offsets.size() ? LineAt(text, bom + offsets[i]) : 1;
-        if (std::string e = ReadAction(root[i], sequence, action); !e.empty()) return fail(action.line, e);
+        action.line = element.line;
+        const Json json = Json::parse(text.begin() + static_cast<std::ptrdiff_t>(element.begin),
+                                      text.begin() + static_cast<std::ptrdiff_t>(element.end), nullptr, false);
+        if (std::string e = ReadAction(json, sequence, action); !e.empty()) return fail(action.line, e);
         result.script.m_actions.push_back(std::move(action));
     }
     result.script.m_name = std::move(name);

@@ -26,12 +26,17 @@
 // same way as an object: {"x": .., "y": ..} or {"object": ".."}; "duration" is in seconds,
 // more than 0.
 // The script plays a single finger: "down", "tap" and "drag" need it up; "move" and "up"
-// need it down. Anything else (bad JSON, an unknown action or field, a missing or wrongly
-// typed field, a negative or out-of-order time) refuses the whole script, with the line.
+// need it down. Anything else (bad JSON, anything but white space after the list, an
+// unknown action or field, a missing or wrongly typed field, a negative or out-of-order
+// time, a name longer than kMaxNameBytes, an object name with control characters) refuses
+// the whole script, with the line. A file of more than kMaxBytes is refused unread.
+// Loading takes time in proportion to the file's length; messages quote at most a short
+// piece of what the file holds, with its control characters escaped.
 #pragma once
 
 #include "platform/core/Vector.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -63,6 +68,9 @@ public:
         double duration = 0.0;  // drag only: seconds
         int line = 0;           // in the file, for messages
     };
+
+    static constexpr std::size_t kMaxBytes = 16u << 20;  // a script file holds at most this many bytes
+    static constexpr std::size_t kMaxNameBytes = 128;     // an object's, action's or field's name at most
 
     struct Result;
     // Reads and checks a script file. On failure the result's error is one line,

@@ -50,27 +50,64 @@ TEST(LogTest, NestedCapturesEachSeeTheLinesOfTheirOwnLifetime) {
     EXPECT_EQ(outer.Messages(LogLevel::Info), (std::vector<std::string>{"before", "during", "after"}));
 }
 
-TEST(LogTest, FileGetsEveryLineWithItsLevelAndIsTruncatedOnOpen) {
+// A log file is only ever added to: what an earlier run (or anything else) wrote stays.
+TEST(LogTest, FileGetsEveryLineWithItsLevelAfterWhatItHeld) {
     testing::TempDir dir;
-    const std::filesystem::path path = dir.Write("game.log", "stale text\n");
+    const std::filesystem::path path = dir.Write("game.log", "info: an earlier run\n");
     ASSERT_TRUE(Log::OpenFile(path));
     Log::Info("started");
     Log::Warning("low battery");
     Log::Error("no sound device");
     Log::CloseFile();
     Log::Info("not in the file");
-    EXPECT_EQ(ReadFile(path), "info: started\nwarning: low battery\nerror: no sound device\n");
+    EXPECT_EQ(ReadFile(path), "info: an earlier run\ninfo: started\nwarning: low battery\nerror: no sound device\n");
+
+    ASSERT_TRUE(Log::OpenFile(dir.Path() / "new.log"));
+    Log::Info("first line");
+    Log::CloseFile();
+    EXPECT_EQ(ReadFile(dir.Path() / "new.log"), "info: first line\n");
 }
 
-TEST(LogTest, FileThatCannotBeOpenedIsReportedAndTheLogGoesOn) {
-    testing::TempDir dir;
-    const std::filesystem::path path = dir.Path() / "missing-folder" / "game.log";
+struct UnopenableLog {
+    const char* name;
+    const char* relative;  // below a folder holding the file "plain.txt" and the folder "folder"
+    const char* reason;
+};
+
+class UnopenableLogTest : public ::testing::TestWithParam<UnopenableLog> {
+protected:
+    UnopenableLogTest() {
+        m_dir.Write("plain.txt", "kept\n");
+        std::filesystem::create_directory(m_dir.Path() / "folder");
+    }
+    std::filesystem::path Path() const { return m_dir.Path() / GetParam().relative; }
+
+    testing::TempDir m_dir;
+};
+
+TEST_P(UnopenableLogTest, IsReportedWithTheReasonAndTheLogGoesOn) {
+    const std::string refusal = "Cannot open the log file " + Path().string() + " (" + GetParam().reason + ")";
+    {
+        LogCapture capture;
+        EXPECT_FALSE(Log::OpenFile(Path()));
+        Log::Info("still logging");
+        EXPECT_EQ(capture.Entries(),
+                  (std::vector<LogEntry>{{LogLevel::Error, refusal}, {LogLevel::Info, "still logging"}}));
+    }
+    // A caller that reports it itself gets the reason and nothing is logged.
     LogCapture capture;
-    EXPECT_FALSE(Log::OpenFile(path));
-    Log::Info("still logging");
-    EXPECT_EQ(capture.Entries(), (std::vector<LogEntry>{{LogLevel::Error, "Cannot open the log file " + path.string()},
-                                                        {LogLevel::Info, "still logging"}}));
+    std::string whyNot;
+    EXPECT_FALSE(Log::OpenFile(Path(), &whyNot));
+    EXPECT_EQ(whyNot, GetParam().reason);
+    EXPECT_TRUE(capture.Entries().empty());
+    EXPECT_EQ(ReadFile(m_dir.Path() / "plain.txt"), "kept\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnopenableLogTest,
+                         ::testing::Values(UnopenableLog{"MissingFolder", "missing/a.log", "No such file or directory"},
+                                           UnopenableLog{"Folder", "folder", "Is a directory"},
+                                           UnopenableLog{"BelowAFile", "plain.txt/a.log", "Not a directory"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LogTest, SilencedEchoStillReachesCaptures) {
     LogCapture capture;
