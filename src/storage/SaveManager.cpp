@@ -33,9 +33,10 @@ void SaveManager::Start() {
     // the whole store is copied aside first, and without a copy nothing is wiped.
     PreferenceStore& store = PlayerPrefs::Store();
     if (!store.File().empty()) {
-        ForceSave();  // the copy holds what was set this run too
-        std::string error;
-        const std::optional<std::filesystem::path> copy = store.CopyAside("before-wipe", error);
+        // Saved first, so that the copy holds what was set this run too.
+        std::string error = "it could not be saved";
+        const std::optional<std::filesystem::path> copy =
+            PlayerPrefs::Save() ? store.CopyAside("before-wipe", error) : std::nullopt;
         if (!copy) {
             Log::Error("[SaveManager] Saved data of version '" + stored + "' not wiped for version '" +
                        m_saveVersion + "': it could not be copied first (" + error +

@@ -251,6 +251,7 @@ TEST(SaveManagerTest, ASecondWipeKeepsTheFirstCopy) {
 struct UncopiableStore {
     const char* name;
     bool whileOpen;  // the fault comes after the store was opened
+    bool unsaved;    // a change made this run waits to be saved when the service starts
     void (*make)(const fs::path& folder);
 };
 
@@ -269,20 +270,27 @@ TEST_P(SaveManagerUncopiableTest, LeavesTheStoreUnwipedAndSaysWhy) {
         PlayerPrefs::Install(PreferenceStore::Open(file));
         StoreAChildsProgress("0.9");
         ASSERT_TRUE(PlayerPrefs::Save());
-        const std::map<std::string, Value> before = AllValues(PlayerPrefs::Store());
+        const std::map<std::string, Value> saved = AllValues(PlayerPrefs::Store());
         PlayerPrefs::Install(nullptr);
         if (!GetParam().whileOpen) GetParam().make(folder);
         PlayerPrefs::Install(PreferenceStore::Open(file));
         if (GetParam().whileOpen) GetParam().make(folder);
+        std::map<std::string, Value> inMemory = saved;
+        if (GetParam().unsaved) {
+            const std::string big(64 * 1024, 'b');  // more than the disk has left
+            PlayerPrefs::SetString("big", big);
+            inMemory.emplace("big", big);
+        }
 
         testing::TestRuntime runtime;
         LogCapture log;
         AddSaveManager("1.0");
         runtime.Step();
-        EXPECT_EQ(AllValues(PlayerPrefs::Store()), before);
+        EXPECT_EQ(AllValues(PlayerPrefs::Store()), inMemory);
         PlayerPrefs::Save();
         PlayerPrefs::Install(nullptr);
-        EXPECT_EQ(AllValues(*PreferenceStore::Open(file)), before);
+        EXPECT_EQ(AllValues(*PreferenceStore::Open(file)), saved);
+        EXPECT_EQ(CopiesBeside(file), std::vector<fs::path>{});
         const std::vector<std::string> errors = log.Messages(LogLevel::Error);
         EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& line) {
             return line.rfind("[SaveManager] ", 0) == 0 && line.find("not wiped") != std::string::npos;
@@ -293,9 +301,10 @@ TEST_P(SaveManagerUncopiableTest, LeavesTheStoreUnwipedAndSaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SaveManagerUncopiableTest,
-                         ::testing::Values(UncopiableStore{"DiskFullAtStart", false, FillTheDisk},
-                                           UncopiableStore{"DiskFillsWhileOpen", true, FillTheDisk},
-                                           UncopiableStore{"ReadOnlyFolder", false, MakeTheFolderReadOnly}),
+                         ::testing::Values(UncopiableStore{"DiskFullAtStart", false, false, FillTheDisk},
+                                           UncopiableStore{"DiskFillsWhileOpen", true, false, FillTheDisk},
+                                           UncopiableStore{"DiskFillsWithAChangeToSave", true, true, FillTheDisk},
+                                           UncopiableStore{"ReadOnlyFolder", false, false, MakeTheFolderReadOnly}),
                          [](const ::testing::TestParamInfo<UncopiableStore>& info) {
                              return std::string(info.param.name);
                          });
