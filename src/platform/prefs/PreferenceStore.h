@@ -8,9 +8,11 @@
 // deleted) with one error line, and a fresh, empty store takes its place.
 //
 // A fault of the device is not damage: a store on a full disk, on a read-only file or
-// folder, behind an I/O error or a lock stays where it is. Its values are used when they
-// can be read (without writing a byte), changes are kept in memory, one error line says
-// why they cannot be saved, and Save writes them once the store can be written again.
+// folder, behind an I/O error or a lock stays where it is, with one error line saying
+// why. When its values can still be read (without writing a byte) they are used, changes
+// are kept in memory, and Save writes them once the store can be written again. When they
+// cannot (another program holds the store), the run keeps its changes in memory only and
+// leaves the file alone, since writing them would overwrite values it never read.
 #pragma once
 
 #include <cstdint>
