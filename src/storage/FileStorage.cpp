@@ -9,14 +9,31 @@
 
 namespace quodra {
 
-std::filesystem::path FileStorage::PathOf(const std::string& filename) { return AppPaths::DataDir() / filename; }
+// The content paths' own check, so that there is one rule for what a stored name may be.
+AssetPath::Confined FileStorage::PathOf(const std::string& filename) {
+    return AssetPath::Confine(AppPaths::DataDir(), filename);
+}
 
-std::optional<std::string> FileStorage::ReadText(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return std::nullopt;
-    std::optional<std::string> text = WholeFile::ReadText(path);
-    if (!text) ReportUnreadable(path, "the file cannot be opened or read");
-    return text;
+std::optional<std::string> FileStorage::ReadText(const std::filesystem::path& path, State& state, std::string& error) {
+    std::error_code lookup;
+    const std::filesystem::file_status status = std::filesystem::status(path, lookup);
+    if (!std::filesystem::exists(status) &&
+        (!lookup || lookup == std::errc::no_such_file_or_directory || lookup == std::errc::not_a_directory)) {
+        state = State::NoFile;
+        return std::nullopt;
+    }
+    state = State::Damaged;
+    if (lookup) {
+        error = "it cannot be looked up: " + lookup.message();
+    } else if (std::filesystem::is_directory(status)) {
+        error = "it is a folder";
+    } else if (std::optional<std::string> text = WholeFile::ReadText(path)) {
+        return text;
+    } else {
+        error = "the file cannot be opened or read";
+    }
+    ReportUnreadable(path, error);
+    return std::nullopt;
 }
 
 bool FileStorage::WriteText(const std::filesystem::path& path, const std::string& text) {
@@ -42,6 +59,10 @@ bool FileStorage::WriteText(const std::filesystem::path& path, const std::string
         return false;
     }
     return true;
+}
+
+void FileStorage::ReportRefused(const std::string& filename, const std::string& reason) {
+    Log::Error("Refused the data file name '" + filename + "': " + reason);
 }
 
 void FileStorage::ReportUnreadable(const std::filesystem::path& path, const std::string& reason) {

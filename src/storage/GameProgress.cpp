@@ -132,6 +132,9 @@ std::string ToJson(const GameProgress& progress) {
 }
 
 void FromJson(std::string_view text, GameProgress& progress) {
+    if (text.size() > GameProgress::kMaxTextBytes)
+        throw std::invalid_argument("the game progress is " + std::to_string(text.size()) +
+                                    " bytes of text, more than " + std::to_string(GameProgress::kMaxTextBytes));
     RecordBuilder builder;
     ReadProgress(text, builder);
     progress.m_worldProgressions = std::move(builder.worlds);

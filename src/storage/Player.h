@@ -1,8 +1,9 @@
 // What the game remembers about its one anonymous player: whether the first level was
 // finished, a random global user id, and the completed levels of each world. The
 // progress record is parsed once for each change of the store (a level grid asks once a
-// cell) and answered from that copy; an unreadable record is reported at every query, as
-// if it were read afresh each time.
+// cell) and answered from that copy; an unreadable record (one longer than
+// GameProgress::kMaxTextBytes included, which is not parsed at all) is reported at every
+// query, as if it were read afresh each time.
 #pragma once
 
 #include "storage/GameProgress.h"

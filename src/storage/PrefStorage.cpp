@@ -1,5 +1,7 @@
 #include "storage/PrefStorage.h"
 
+#include "platform/core/Log.h"
+
 #include <stdexcept>
 #include <variant>
 
@@ -17,26 +19,35 @@ void PrefStorage::ThrowWrongAccessor(std::string_view typeName, const std::strin
                             std::string(typeName) + " (key: " + storedKey + ")");
 }
 
+template <class T>
+std::optional<T> PrefStorage::Stored(const std::string& storedKey) {
+    const std::optional<PreferenceStore::Value> stored = PlayerPrefs::Store().Get(storedKey);
+    if (!stored) return std::nullopt;
+    if (const T* value = std::get_if<T>(&*stored)) return *value;
+    // Not silently 0 or false: a music switch holding text would turn the music off.
+    Log::Warning("[Quodra.Storage] Key '" + storedKey + "' holds " + std::string(PreferenceStore::KindOf(*stored)) +
+                 ", not " + std::string(PreferenceStore::KindOf(PreferenceStore::Value(T{}))) +
+                 ": read as its default");
+    return std::nullopt;
+}
+
 int PrefStorage::GetInt(const PrefStorageKey<int>& key, const IStorageIdentifier* storageId) {
-    return PlayerPrefs::GetInt(StoredKey(key, storageId), key.DefaultValue());
+    return Stored<int>(StoredKey(key, storageId)).value_or(key.DefaultValue());
 }
 
 PrefStorage::OptionalString PrefStorage::GetString(const PrefStorageKey<OptionalString>& key,
                                                    const IStorageIdentifier* storageId) {
-    const std::optional<PreferenceStore::Value> stored = PlayerPrefs::Store().Get(StoredKey(key, storageId));
-    if (stored)
-        if (const std::string* text = std::get_if<std::string>(&*stored)) return *text;
+    if (std::optional<std::string> text = Stored<std::string>(StoredKey(key, storageId))) return text;
     return key.DefaultValue();
 }
 
 float PrefStorage::GetFloat(const PrefStorageKey<float>& key, const IStorageIdentifier* storageId) {
-    return PlayerPrefs::GetFloat(StoredKey(key, storageId), key.DefaultValue());
+    return Stored<float>(StoredKey(key, storageId)).value_or(key.DefaultValue());
 }
 
 bool PrefStorage::GetBool(const PrefStorageKey<bool>& key, const IStorageIdentifier* storageId) {
-    const std::string storedKey = StoredKey(key, storageId);
-    if (!PlayerPrefs::HasKey(storedKey)) return key.DefaultValue();
-    return PlayerPrefs::GetInt(storedKey, 0) == 1;
+    const std::optional<int> stored = Stored<int>(StoredKey(key, storageId));
+    return stored ? *stored == 1 : key.DefaultValue();
 }
 
 void PrefStorage::SetInt(const PrefStorageKey<int>& key, int value, const IStorageIdentifier* storageId) {

@@ -31,7 +31,8 @@ class PrefStorage {
 public:
     using OptionalString = std::optional<std::string>;
 
-    // Reads return the key's default when nothing is stored; they never write.
+    // Reads return the key's default when nothing is stored, or (with a warning) a value
+    // of another type, such as text under a number key; they never write.
     static int GetInt(const PrefStorageKey<int>& key, const IStorageIdentifier* storageId = nullptr);
     static OptionalString GetString(const PrefStorageKey<OptionalString>& key,
                                     const IStorageIdentifier* storageId = nullptr);
@@ -84,6 +85,10 @@ private:
         else return {};
     }
 
+    // The value under the stored key when it has type T; nothing when absent, and nothing
+    // with a warning when it holds a value of another type.
+    template <class T>
+    static std::optional<T> Stored(const std::string& storedKey);
     static std::string ComposeKey(const std::string& baseName, bool needsStorageId,
                                   const IStorageIdentifier* storageId);
     [[noreturn]] static void ThrowWrongAccessor(std::string_view typeName, const std::string& storedKey);

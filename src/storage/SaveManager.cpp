@@ -1,8 +1,13 @@
 #include "storage/SaveManager.h"
 
+#include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <type_traits>
+#include <variant>
 
 namespace quodra {
 namespace {
@@ -22,35 +27,58 @@ constexpr const char* kHapticsEnabledKey = "HapticsEnabled";
 void SaveManager::Start() {
     // "v" is written only here, so a store that never met a versioned build stays as it is.
     if (!PlayerPrefs::HasKey(kVersionKey)) return;
-    if (PlayerPrefs::GetString(kVersionKey) == m_saveVersion) return;
+    const std::string stored = PlayerPrefs::GetString(kVersionKey);
+    if (stored == m_saveVersion) return;
+    // A downgrade or one damaged value would otherwise erase a child's progress for good:
+    // the whole store is copied aside first, and without a copy nothing is wiped.
+    PreferenceStore& store = PlayerPrefs::Store();
+    if (!store.File().empty()) {
+        // Saved first, so that the copy holds what was set this run too.
+        std::string error = "it could not be saved";
+        const std::optional<std::filesystem::path> copy =
+            PlayerPrefs::Save() ? store.CopyAside("before-wipe", error) : std::nullopt;
+        if (!copy) {
+            Log::Error("[SaveManager] Saved data of version '" + stored + "' not wiped for version '" +
+                       m_saveVersion + "': it could not be copied first (" + error +
+                       "); trying again at the next start");
+            return;
+        }
+        Log::Info("[SaveManager] Saved data of version '" + stored + "' copied to '" + copy->string() +
+                  "' before the wipe for version '" + m_saveVersion + "'");
+    }
     PlayerPrefs::DeleteAll();
     PlayerPrefs::SetString(kVersionKey, m_saveVersion);
     ForceSave();  // the wipe reaches the disk even if nothing else is written this run
 }
 
-int SaveManager::GetInt(const std::string& id, int defaultValue) {
-    if (PlayerPrefs::HasKey(id)) return PlayerPrefs::GetInt(id, defaultValue);
-    SetInt(id, defaultValue);
+// The stored value of type T; the default, stored, when the key is missing; the default
+// with a warning, and the stored value left for recovery, when it holds another type.
+template <class T>
+T SaveManager::Read(const std::string& id, const T& defaultValue) {
+    const std::optional<PreferenceStore::Value> stored = PlayerPrefs::Store().Get(id);
+    if (!stored) {
+        if constexpr (std::is_same_v<T, int>)
+            SetInt(id, defaultValue);
+        else if constexpr (std::is_same_v<T, float>)
+            SetFloat(id, defaultValue);
+        else
+            SetString(id, defaultValue);
+        return defaultValue;
+    }
+    if (const T* value = std::get_if<T>(&*stored)) return *value;
+    Log::Warning("[SaveManager] Key '" + id + "' holds " + std::string(PreferenceStore::KindOf(*stored)) + ", not " +
+                 std::string(PreferenceStore::KindOf(PreferenceStore::Value(T{}))) + ": read as its default");
     return defaultValue;
 }
 
-float SaveManager::GetFloat(const std::string& id, float defaultValue) {
-    if (PlayerPrefs::HasKey(id)) return PlayerPrefs::GetFloat(id, defaultValue);
-    SetFloat(id, defaultValue);
-    return defaultValue;
-}
+int SaveManager::GetInt(const std::string& id, int defaultValue) { return Read<int>(id, defaultValue); }
+float SaveManager::GetFloat(const std::string& id, float defaultValue) { return Read<float>(id, defaultValue); }
 
 std::string SaveManager::GetString(const std::string& id, const std::string& defaultValue) {
-    if (PlayerPrefs::HasKey(id)) return PlayerPrefs::GetString(id, defaultValue);
-    SetString(id, defaultValue);
-    return defaultValue;
+    return Read<std::string>(id, defaultValue);
 }
 
-bool SaveManager::GetBool(const std::string& id, bool defaultValue) {
-    if (PlayerPrefs::HasKey(id)) return PlayerPrefs::GetInt(id, 0) == 1;
-    SetBool(id, defaultValue);
-    return defaultValue;
-}
+bool SaveManager::GetBool(const std::string& id, bool defaultValue) { return Read<int>(id, defaultValue ? 1 : 0) == 1; }
 
 void SaveManager::SetInt(const std::string& id, int value) { PlayerPrefs::SetInt(id, value); }
 void SaveManager::SetFloat(const std::string& id, float value) { PlayerPrefs::SetFloat(id, value); }

@@ -1,7 +1,9 @@
 // The framework's simple save service: named values read and written directly in the
 // preference store, and a wipe of the whole store when the stored save version differs
-// from the build's. Getters store the default of a missing key; nothing here commits to
-// disk except ForceSave and the wipe.
+// from the build's. The wipe first copies the store aside as
+// "<store file>.before-wipe-<date>-<time>" and does not happen when no copy can be made.
+// Getters store the default of a missing key; nothing here commits to disk except
+// ForceSave and the wipe.
 #pragma once
 
 #include "base/SingletonMB.h"
@@ -12,11 +14,13 @@ namespace quodra {
 
 class SaveManager : public SingletonMB<SaveManager> {
 public:
-    // Configuration: the build's save version. A store holding another "v" is wiped when
-    // the scene starts this service.
+    // Configuration: the build's save version. A store holding another "v" is copied aside
+    // and wiped when the scene starts this service.
     std::string m_saveVersion = "1.0";
 
-    // When the key is missing, the default is stored (not committed) and returned.
+    // When the key is missing, the default is stored (not committed) and returned. A key
+    // holding a value of another type (text where a number belongs) reads as the default,
+    // with a warning, and keeps what it holds.
     int GetInt(const std::string& id, int defaultValue);
     float GetFloat(const std::string& id, float defaultValue);
     std::string GetString(const std::string& id, const std::string& defaultValue);
@@ -59,6 +63,8 @@ protected:
     void Start() override;
 
 private:
+    template <class T>
+    T Read(const std::string& id, const T& defaultValue);
     void SetLevel(int level);
     void SetGameCount(int count);
 };

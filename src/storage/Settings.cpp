@@ -32,6 +32,8 @@ void Settings::SetHaptics(bool on) {
     SetHapticsActive(on);
     if (SaveManager* save = SaveManager::Instance()) {
         save->SetHapticsEnabled(on);
+        // On disk at once, like music and sound: the save manager's setters leave that to it.
+        save->ForceSave();
         return;
     }
     Log::Warning(std::string("[Settings] No SaveManager in the loaded scenes: haptics ") + (on ? "on" : "off") +

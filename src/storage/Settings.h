@@ -1,6 +1,6 @@
 // The three switches of the settings screen, stored and applied to the sound and haptics
-// services. Music and sound effects are kept through the typed preference layer (written
-// to disk at once); haptics through the save manager.
+// services, each written to disk at once. Music and sound effects are kept through the
+// typed preference layer; haptics through the save manager.
 #pragma once
 
 #include "storage/PrefStorageKey.h"
@@ -22,7 +22,7 @@ public:
     static void SetSound(bool on);
 
     // Writing haptics switches the haptics service first, then stores the switch in the
-    // save manager (not committed by itself).
+    // save manager and commits it.
     static bool Haptics();
     static void SetHaptics(bool on);
 

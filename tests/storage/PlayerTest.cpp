@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace quodra {
 namespace {
@@ -103,32 +105,75 @@ TEST(PlayerTest, QueriesAnswerAsTheStoredRecordHoweverItsTextIsWritten) {
     EXPECT_FALSE(Player::HasCompletedLevel("w1", "l1"));
 }
 
-TEST(PlayerTest, UnreadableProgressIsKeptAsideLoggedAndReplacedByTheNextCompletion) {
+// Stored progress that cannot be a real record: its text is kept aside, every query
+// says so, and the next completion starts a fresh record.
+struct UnreadableProgress {
+    const char* name;
+    std::string text;
+    std::string error;  // after "[PL] Game Progress loading failed:\n"
+};
+
+void PrintTo(const UnreadableProgress& progress, std::ostream* out) { *out << progress.name; }
+
+std::string Truncated() { return R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1")"; }
+
+// A well-formed record of w1 with l1 among more levels than any game has: parsed, it
+// would answer that l1 is complete.
+std::string Oversized() {
+    std::string text = R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1")";
+    for (int i = 0; text.size() <= GameProgress::kMaxTextBytes; ++i) text += ",\"level-" + std::to_string(i) + "\"";
+    return text + "]}]}";
+}
+
+std::string TooLong(const std::string& text) {
+    return "the game progress is " + std::to_string(text.size()) + " bytes of text, more than " +
+           std::to_string(GameProgress::kMaxTextBytes);
+}
+
+class UnreadableProgressTest : public ::testing::TestWithParam<UnreadableProgress> {};
+
+TEST_P(UnreadableProgressTest, IsKeptAsideLoggedAtEveryQueryAndReplacedByTheNextCompletion) {
+    const UnreadableProgress& stored = GetParam();
     PrefsScope prefs(PrefsScope::Kind::File);
-    const std::string damaged = R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1")";
-    PlayerPrefs::SetString(kProgressKey, damaged);
+    PlayerPrefs::SetString(kProgressKey, stored.text);
     LogCapture log;
 
     EXPECT_FALSE(Player::HasCompletedLevel("w1", "l1"));
-    const auto errors = log.Messages(LogLevel::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "[PL] Game Progress loading failed:\ninvalid JSON at offset " +
-                             std::to_string(damaged.size()) + ": unexpected end of text");
-    EXPECT_EQ(prefs.OnDisk(kUnreadableKey), Text(damaged));
+    const std::vector<std::string> errors{"[PL] Game Progress loading failed:\n" + stored.error};
+    EXPECT_EQ(log.Messages(LogLevel::Error), errors);
+    EXPECT_EQ(prefs.OnDisk(kUnreadableKey), Text(stored.text));
     log.Clear();
-    EXPECT_FALSE(Player::HasCompletedLevel("w1", "l2"));  // every query reports it
+    EXPECT_FALSE(Player::HasCompletedLevel("w1", "l2"));
     EXPECT_EQ(log.Messages(LogLevel::Error), errors);
 
     log.Clear();
     Player::MarkLevelAsComplete("w2", "l5");
-    EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);  // the completion met the same text
+    EXPECT_EQ(log.Messages(LogLevel::Error), errors);  // the completion met the same text
     EXPECT_EQ(prefs.OnDisk(kProgressKey), Text(R"({"m_worldProgressions":[{"m_worldID":"w2","m_levelIDs":["l5"]}]})"));
-    EXPECT_EQ(prefs.OnDisk(kUnreadableKey), Text(damaged));  // the old text survives the new record
+    EXPECT_EQ(prefs.OnDisk(kUnreadableKey), Text(stored.text));  // the old text survives the new record
     EXPECT_TRUE(Player::HasCompletedLevel("w2", "l5"));
+    EXPECT_FALSE(Player::HasCompletedLevel("w1", "l1"));
+}
 
-    // A later unreadable text replaces the earlier copy.
+INSTANTIATE_TEST_SUITE_P(
+    Texts, UnreadableProgressTest,
+    ::testing::Values(
+        UnreadableProgress{"Truncated", Truncated(),
+                           "invalid JSON at offset " + std::to_string(Truncated().size()) + ": unexpected end of text"},
+        UnreadableProgress{"WorldsNotAList", R"({"m_worldProgressions":"w3"})",
+                           "'m_worldProgressions' must be an array, not string"},
+        UnreadableProgress{"OversizedRecord", Oversized(), TooLong(Oversized())},
+        UnreadableProgress{"OversizedGarbage", std::string(3 << 20, '['), TooLong(std::string(3 << 20, '['))}),
+    [](const ::testing::TestParamInfo<UnreadableProgress>& info) { return std::string(info.param.name); });
+
+TEST(PlayerTest, ALaterUnreadableTextReplacesTheEarlierCopy) {
+    PrefsScope prefs(PrefsScope::Kind::File);
+    PlayerPrefs::SetString(kProgressKey, Truncated());
+    EXPECT_FALSE(Player::HasCompletedLevel("w1", "l1"));
+    Player::MarkLevelAsComplete("w2", "l5");
+
     PlayerPrefs::SetString(kProgressKey, R"({"m_worldProgressions":"w3"})");
-    log.Clear();
+    LogCapture log;
     EXPECT_FALSE(Player::HasCompletedLevel("w2", "l5"));
     EXPECT_EQ(log.Messages(LogLevel::Error),
               std::vector<std::string>{

@@ -1,5 +1,6 @@
 #include "storage/PrefStorage.h"
 
+#include "platform/core/Log.h"
 #include "storage/GameProgress.h"
 #include "storage/PrefsScope.h"
 
@@ -48,13 +49,41 @@ TEST(PrefStorageTest, BoolIsStoredAsOneOrZeroAndOnlyOneReadsTrue) {
         PlayerPrefs::SetInt("flag", c.stored);
         EXPECT_EQ(PrefStorage::GetBool(flag), c.read) << c.stored;
     }
-    PlayerPrefs::SetString("flag", "1");  // not an integer at all
-    EXPECT_FALSE(PrefStorage::GetBool(flag));
 
     PrefStorage::SetBool(flag, true);
     EXPECT_EQ(PlayerPrefs::Store().Get("flag"), PreferenceStore::Value(1));
     PrefStorage::SetBool(flag, false);
     EXPECT_EQ(PlayerPrefs::Store().Get("flag"), PreferenceStore::Value(0));
+}
+
+// A number key holding text (another build's value, a damaged store) is not silently 0
+// or false: it reads as the key's default, says so, and the text stays for recovery.
+TEST(PrefStorageTest, TextWhereANumberBelongsReadsAsTheDefaultWithAWarning) {
+    PrefsScope prefs;
+    struct Case {
+        const char* key;
+        std::function<PreferenceStore::Value()> read;
+        PreferenceStore::Value expected;
+        const char* wanted;
+    };
+    const Case cases[] = {
+        {"flag.on", [] { return PreferenceStore::Value(PrefStorage::GetBool({"flag.on", true}) ? 1 : 0); }, 1,
+         "an integer"},
+        {"flag.off", [] { return PreferenceStore::Value(PrefStorage::GetBool({"flag.off", false}) ? 1 : 0); }, 0,
+         "an integer"},
+        {"count", [] { return PreferenceStore::Value(PrefStorage::GetInt({"count", 7})); }, 7, "an integer"},
+        {"volume", [] { return PreferenceStore::Value(PrefStorage::GetFloat({"volume", 0.5f})); }, 0.5f, "a float"},
+    };
+    for (const Case& c : cases) {
+        PlayerPrefs::SetString(c.key, "1");
+        LogCapture log;
+        EXPECT_EQ(c.read(), c.expected) << c.key;
+        EXPECT_EQ(log.Messages(LogLevel::Warning),
+                  std::vector<std::string>{"[Quodra.Storage] Key '" + std::string(c.key) + "' holds text, not " +
+                                           c.wanted + ": read as its default"})
+            << c.key;
+        EXPECT_EQ(PlayerPrefs::GetString(c.key), "1") << c.key;
+    }
 }
 
 TEST(PrefStorageTest, ReadsGiveTheDefaultsAndWriteNothing) {

@@ -29,23 +29,27 @@ TEST_F(SettingsTest, AFreshInstallHasMusicSoundAndHapticsOn) {
     EXPECT_FALSE(PlayerPrefs::HasKey("settings.sfx"));
 }
 
-TEST_F(SettingsTest, MusicAndSoundAreStoredApartAndOnDiskAtOnce) {
-    Settings::SetMusic(false);
-    EXPECT_FALSE(Settings::Music());
-    EXPECT_TRUE(Settings::Sound());
-    EXPECT_EQ(prefs.OnDisk("settings.music"), Value(0));
-    Settings::SetSound(false);
-    Settings::SetMusic(true);
-    EXPECT_EQ(prefs.OnDisk("settings.music"), Value(1));
-    EXPECT_EQ(prefs.OnDisk("settings.sfx"), Value(0));
-}
-
-TEST_F(SettingsTest, HapticsAreKeptByTheSaveManagerWithoutCommitting) {
-    Settings::SetHaptics(false);
-    EXPECT_FALSE(Settings::Haptics());
-    EXPECT_FALSE(save->GetHapticsEnabled());
-    EXPECT_EQ(PlayerPrefs::Store().Get("HapticsEnabled"), Value(0));
-    EXPECT_EQ(prefs.OnDisk("HapticsEnabled"), std::nullopt);
+// Each switch is stored apart from the others and is on disk at once, haptics (kept by the
+// save manager) like music and sound, so that a kill after a toggle never loses it.
+TEST_F(SettingsTest, EachSwitchIsStoredApartAndOnDiskAtOnce) {
+    struct Switch {
+        const char* key;
+        void (*set)(bool);
+        bool (*get)();
+    };
+    const Switch switches[] = {
+        {"settings.music", Settings::SetMusic, Settings::Music},
+        {"settings.sfx", Settings::SetSound, Settings::Sound},
+        {"HapticsEnabled", Settings::SetHaptics, Settings::Haptics},
+    };
+    for (const Switch& turned : switches) {
+        turned.set(false);
+        EXPECT_EQ(prefs.OnDisk(turned.key), Value(0)) << turned.key;
+        for (const Switch& other : switches) EXPECT_EQ(other.get(), &other != &turned) << turned.key << " " << other.key;
+        turned.set(true);
+        EXPECT_EQ(prefs.OnDisk(turned.key), Value(1)) << turned.key;
+    }
+    EXPECT_TRUE(save->GetHapticsEnabled());
 }
 
 TEST_F(SettingsTest, InitializeWritesEachStoredValueBack) {

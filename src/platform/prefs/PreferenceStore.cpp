@@ -10,6 +10,11 @@
 #include <system_error>
 #include <utility>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace quodra {
 namespace {
 
@@ -42,10 +47,10 @@ std::string LocalStamp() {
     return std::string(text, length);
 }
 
-// "<file>.damaged-<local time>", with "-2", "-3"... when a store was already moved
-// aside in the same second.
-fs::path FreeAsideName(const fs::path& file) {
-    const std::string base = file.string() + ".damaged-" + LocalStamp();
+// "<file>.<tag>-<local time>", with "-2", "-3"... when a store was already put aside
+// under that tag in the same second.
+fs::path FreeAsideName(const fs::path& file, const std::string& tag) {
+    const std::string base = file.string() + "." + tag + "-" + LocalStamp();
     for (int counter = 1;; ++counter) {
         const fs::path candidate = counter == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(counter));
         bool free = !Taken(candidate);
@@ -76,6 +81,18 @@ bool MoveAside(const fs::path& file, const fs::path& aside, std::string& error) 
     return true;
 }
 
+// Makes a rename in the folder durable: a file's own sync does not cover its name.
+void SyncFolder(const fs::path& folder) {
+#if !defined(_WIN32)
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+#else
+    (void)folder;
+#endif
+}
+
 // One sequence for every store of the process: no two states of two stores share a number.
 std::uint64_t NextRevision() {
     static std::atomic<std::uint64_t> last{0};
@@ -95,28 +112,40 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
 
     Database::Opened opened = Database::Open(file);
     if (opened.status == Database::Status::Damaged) {
-        const fs::path aside = FreeAsideName(file);
+        const fs::path aside = FreeAsideName(file, "damaged");
         std::string moveError;
         if (!MoveAside(file, aside, moveError)) {
             Log::Error("Preferences store '" + file.string() + "' is damaged (" + opened.reason +
                        ") and cannot be moved to '" + aside.string() + "' (" + moveError +
                        "); preferences are kept in memory only");
-            return std::unique_ptr<PreferenceStore>(new PreferenceStore(file, nullptr));
+            auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore(file, nullptr));
+            store->m_faultReported = true;
+            return store;
         }
         Log::Error("Preferences store '" + file.string() + "' is damaged (" + opened.reason + "); moved it to '" +
                    aside.string() + "' and started a fresh store");
         opened = Database::Open(file);
     }
-    if (opened.status != Database::Status::Ready) {
-        const std::string reason =
-            folderError ? "cannot create its folder: " + folderError.message() : opened.reason;
-        Log::Error("Cannot open the preferences store '" + file.string() + "' (" + reason +
-                   "); preferences are kept in memory only");
-        return std::unique_ptr<PreferenceStore>(new PreferenceStore(file, nullptr));
-    }
     auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore(file, std::move(opened.database)));
     store->m_values = std::move(opened.values);
     store->m_revision = NextRevision();
+    if (opened.status == Database::Status::Ready) return store;
+
+    const std::string reason = folderError ? "cannot create its folder: " + folderError.message() : opened.reason;
+    store->m_faultReported = true;
+    store->m_mayReopen = opened.known;
+    if (opened.known && opened.existed) {
+        Log::Error("Preferences store '" + file.string() + "' cannot be written (" + reason +
+                   "); the values read from it are used, and changes are kept in memory until they can be saved");
+    } else if (opened.known) {
+        Log::Error("Cannot create the preferences store '" + file.string() + "' (" + reason +
+                   "); preferences are kept in memory until it can be");
+    } else {
+        // Saving into a file whose values were never read would overwrite them with changes
+        // made without them, so this run leaves it alone.
+        Log::Error("Cannot open the preferences store '" + file.string() + "' (" + reason +
+                   "); preferences are kept in memory only");
+    }
     return store;
 }
 
@@ -151,6 +180,12 @@ std::optional<PreferenceStore::Value> PreferenceStore::Get(const std::string& ke
     const auto found = m_values.find(key);
     if (found == m_values.end()) return std::nullopt;
     return found->second;
+}
+
+std::string_view PreferenceStore::KindOf(const Value& value) {
+    if (std::holds_alternative<int>(value)) return "an integer";
+    if (std::holds_alternative<float>(value)) return "a float";
+    return "text";
 }
 
 void PreferenceStore::SetInt(const std::string& key, int value) {
@@ -197,17 +232,73 @@ bool PreferenceStore::Save() {
             m_pendingDeleteAll = false;
             return true;
         }
-        Log::Error("Preferences not saved to '" + m_file.string() + "': the store could not be opened");
-        return false;
+        if (!m_mayReopen) {
+            ReportSaveFailure("the store could not be read, so it is left as it is");
+            return false;
+        }
+        if (!Reopen()) return false;
     }
     std::string error;
     if (!m_database->Commit(m_pendingDeleteAll, m_pending, error)) {
-        Log::Error("Preferences not saved to '" + m_file.string() + "': " + error);
+        ReportSaveFailure(error);
         return false;
     }
     m_pending.clear();
     m_pendingDeleteAll = false;
+    if (m_faultReported) {
+        m_faultReported = false;
+        Log::Info("Preferences saved to '" + m_file.string() + "' again");
+    }
     return true;
+}
+
+// Opens the file again for writing, once the fault that kept it from being written may
+// be gone. What it holds is what this store read from it, so the changes apply on top.
+bool PreferenceStore::Reopen() {
+    std::error_code ignored;
+    if (m_file.has_parent_path()) fs::create_directories(m_file.parent_path(), ignored);
+    Database::Opened opened = Database::Open(m_file, false);
+    if (opened.status != Database::Status::Ready) {
+        ReportSaveFailure(opened.reason);
+        return false;
+    }
+    m_database = std::move(opened.database);
+    return true;
+}
+
+void PreferenceStore::ReportSaveFailure(const std::string& reason) {
+    // A full disk would otherwise log at every toggle and every pause.
+    if (m_faultReported) return;
+    m_faultReported = true;
+    Log::Error("Preferences not saved to '" + m_file.string() + "': " + reason +
+               "; changes are kept in memory until they can be saved");
+}
+
+std::optional<std::filesystem::path> PreferenceStore::CopyAside(const std::string& tag, std::string& error) {
+    if (!m_database) {
+        error = m_file.empty() ? "the store is in memory" : "the store cannot be written now";
+        return std::nullopt;
+    }
+    // Written under a name of its own and renamed once whole, so that a copy by the final
+    // name is always a complete one.
+    const fs::path copy = FreeAsideName(m_file, tag);
+    const fs::path partial = WithSuffix(copy, ".partial");
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    fs::remove(WithSuffix(partial, "-journal"), ignored);
+    std::error_code renameError;
+    if (m_database->CopyTo(partial, error)) {
+        fs::rename(partial, copy, renameError);
+        if (!renameError) {
+            SyncFolder(copy.parent_path());
+            return copy;
+        }
+        error = renameError.message();
+    }
+    fs::remove(partial, ignored);
+    fs::remove(WithSuffix(partial, "-journal"), ignored);
+    error = "cannot write '" + copy.string() + "': " + error;
+    return std::nullopt;
 }
 
 std::vector<std::string> PreferenceStore::Keys() const {

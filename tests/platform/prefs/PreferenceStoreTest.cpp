@@ -227,7 +227,8 @@ void WriteGarbageWithLog(const fs::path& file) {
 void WriteTruncatedStore(const fs::path& file) {
     {
         std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(file);
-        for (int i = 0; i < 400; ++i) store->SetString(std::string("key").append(std::to_string(i)), std::string(300, 'a' + i % 26));
+        for (int i = 0; i < 400; ++i)
+            store->SetString(std::string("key").append(std::to_string(i)), std::string(300, 'a' + i % 26));
         ASSERT_TRUE(store->Save());
     }
     const std::string bytes = ReadBytes(file);
@@ -341,7 +342,7 @@ TEST_F(PreferenceStoreTest, AnEmptyFileBecomesAStoreWithoutComplaint) {
     EXPECT_TRUE(DamagedCopies(m_dir.Path()).empty());
 }
 
-TEST_F(PreferenceStoreTest, AStoreThatCannotBeMadeKeepsValuesInMemoryAndSaysSoOnSave) {
+TEST_F(PreferenceStoreTest, AStoreThatCannotBeMadeKeepsValuesInMemoryAndIsMadeOnceItCanBe) {
     // A file where the store's folder should be: nothing can be created below it.
     const fs::path blocker = m_dir.Write("blocker", "a file");
     const fs::path file = blocker / "prefs.sqlite";
@@ -353,12 +354,18 @@ TEST_F(PreferenceStoreTest, AStoreThatCannotBeMadeKeepsValuesInMemoryAndSaysSoOn
 
     store->SetInt("a", 1);
     EXPECT_EQ(store->GetInt("a"), 1);
-    log.Clear();
     EXPECT_FALSE(store->Save());
-    ASSERT_EQ(log.Messages(LogLevel::Error).size(), 1u);
-    EXPECT_NE(log.Messages(LogLevel::Error)[0].find(file.string()), std::string::npos);
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);  // the fault is told once, not at every save
     EXPECT_EQ(store->GetInt("a"), 1);
     EXPECT_EQ(ReadBytes(blocker), "a file");
+
+    // Once the place is free, the next save makes the store with what was kept.
+    fs::remove(blocker);
+    EXPECT_TRUE(store->Save());
+    store.reset();
+    EXPECT_EQ(PreferenceStore::Open(file)->GetInt("a"), 1);
+    EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);
 }
 
 TEST_F(PreferenceStoreTest, ASaveThatFailsKeepsItsChangesForTheNextSave) {
@@ -403,7 +410,8 @@ TEST_F(PreferenceStoreTest, AStoreLockedByAnotherProgramIsLeftWhereItIs) {
         LogCapture log;
         std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(m_file);
         ASSERT_EQ(log.Messages(LogLevel::Error).size(), 1u);
-        EXPECT_NE(log.Messages(LogLevel::Error)[0].find("locked"), std::string::npos) << log.Messages(LogLevel::Error)[0];
+        EXPECT_NE(log.Messages(LogLevel::Error)[0].find("locked"), std::string::npos)
+            << log.Messages(LogLevel::Error)[0];
         EXPECT_FALSE(store->HasKey("Level"));
         EXPECT_TRUE(DamagedCopies(m_dir.Path()).empty());
     }
