@@ -4,6 +4,7 @@
 // folder. The two figures should be about ten times apart: a load costs the same per byte
 // whatever the file's length.
 // Run: build/release/bin/input_script_bench
+#include "BenchFolder.h"
 #include "platform/input/InputScript.h"
 
 #include <benchmark/benchmark.h>
@@ -18,22 +19,6 @@
 namespace quodra {
 namespace {
 
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quodra-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // A valid script of at least bytes bytes: a tap, a drag and a down-move-up, over and over.
 std::string ScriptOfSize(std::size_t bytes) {

@@ -3,6 +3,7 @@
 // of 2,500 keys, and opening such a store. The store lies in a fresh folder under the system's temporary folder,
 // so the save figure is that disk's fsync.
 // Run: build/release/bin/prefs_bench
+#include "BenchFolder.h"
 #include "platform/prefs/PreferenceStore.h"
 
 #include <benchmark/benchmark.h>
@@ -18,22 +19,6 @@
 namespace quodra {
 namespace {
 
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quodra-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Reported per save: the median and the 95th percentile of single saves, since a disk's
 // flush times are skewed and the mean hides that.

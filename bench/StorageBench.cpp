@@ -5,6 +5,7 @@
 // progress) on a store in a fresh folder under the system's temporary folder, whose
 // figures are that disk's fsync.
 // Run: build/release/bin/storage_bench
+#include "BenchFolder.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "storage/Player.h"
@@ -36,23 +37,6 @@ std::string LevelId(int world, int level) {
     std::snprintf(id, sizeof id, "world-%02d-level-%02d", world, level);
     return id;
 }
-
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quodra-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 void StoreProgress(int worlds, int levels, std::unique_ptr<PreferenceStore> store = PreferenceStore::InMemory()) {
     PlayerPrefs::Install(std::move(store));
