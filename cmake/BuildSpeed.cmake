@@ -130,7 +130,9 @@ function(quodra_batch_sources target)
   set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batches})
   # GCC takes an included .cpp for a header and warns when its types hold a type from its
   # own anonymous namespace; in a batch that is as harmless as in the file alone.
-  set_source_files_properties(${batches} DIRECTORY ${source_dir} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${batches} DIRECTORY ${source_dir} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # quodra_batch_all(DIRECTORY): quodra_batch_sources for every library and program

@@ -31,7 +31,7 @@ namespace quodra {
 
 class AssetCollection;
 class ContentDelivery;
-class HttpRequest;
+struct HttpRequest;
 class Level;
 class World;
 

@@ -138,7 +138,7 @@ TEST(ContentModelTest, AcceptedVariantsOfALevel) {
         {"one line image and two waypoints",
          [](ContentSet& c) {
              nlohmann::json& level = c.Document(kCow);
-             level["lineImages"] = {level["lineImages"][0]};
+             level["lineImages"] = nlohmann::json::array({level["lineImages"][0]});
              level["levelTemplate"]["waypoints"] = {{0.0, 0.0}, {1.0, 1.0}};
          },
          [](const LevelContent& l) {

@@ -75,8 +75,8 @@ TEST(PlayerTest, UserIdIsMadeOnceAsALowerCaseVersionFourIdAndKept) {
 TEST(PlayerTest, QueriesAnswerAsTheStoredRecordHoweverItsTextIsWritten) {
     PrefsScope prefs;
     const char* texts[] = {
-        R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1","l2"]},)"
-        R"({"m_worldID":"w2","m_levelIDs":["l1"]}]})",
+        (R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1","l2"]},)"
+         R"({"m_worldID":"w2","m_levelIDs":["l1"]}]})"),
         R"({"m_worldProgressions":[{"m_levelIDs":["l1"],"m_worldID":"w1"}]})",                        // members swapped
         R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1"]},{"m_worldID":"w1","m_levelIDs":["l2"]}]})",
         R"({"m_worldProgressions":[{"m_worldID":"w1","m_levelIDs":["l1"],"m_levelIDs":["l2"]}]})",  // last one counts

@@ -47,7 +47,7 @@ inline std::shared_ptr<const AnimationTemplate> MakeSkeleton(const nlohmann::jso
 
 // A root bone and an "arm" bone 100 design pixels (1 unit) to its right, one slot on the
 // arm, and the given animations.
-inline nlohmann::json ArmSkeleton(nlohmann::json animations) {
+inline nlohmann::json ArmSkeleton(std::vector<nlohmann::json> animations) {
     return {{"version", 1},
             {"bones", {{{"name", "root"}}, {{"name", "arm"}, {"parent", "root"}, {"x", 100}}}},
             {"slots", {{{"name", "arm"}, {"bone", "arm"}, {"part", "arm.png"}}}},

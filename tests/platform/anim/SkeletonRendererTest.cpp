@@ -85,8 +85,8 @@ TEST_F(WorldSkeletonTest, EachSlotIsItsPartOnItsBoneBackToFrontByOrder) {
     // a quarter turn, so it points up from (-100, 100).
     ExpectCorners(quads[1], {Vector2{855, 440}, {855, 420}, {865, 420}, {865, 440}}, "sleeve");
     EXPECT_EQ(render.Frame().Commands()[0].texture, skeleton->PartTexture(1).get());
-    EXPECT_EQ(quads[1].uvs[0], Vector2(0, 0));
-    EXPECT_EQ(quads[1].uvs[2], Vector2(1, 1));
+    EXPECT_EQ(quads[1].uvs[0], (Vector2{0, 0}));
+    EXPECT_EQ(quads[1].uvs[2], (Vector2{1, 1}));
     EXPECT_EQ(quads[1].colors[0], (Color{1, 0.5f, 1, 1}));
 
     // The renderer's colour multiplies the slots'; the animation moves the parts.

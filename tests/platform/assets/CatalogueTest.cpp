@@ -20,7 +20,7 @@ Json File(const std::string& path, std::uint64_t size = 10) {
     return {{"path", path}, {"size", size}, {"sha256", kHash}};
 }
 
-Json Asset(const std::string& guid, const std::string& name, Json files) {
+Json Asset(const std::string& guid, const std::string& name, std::vector<Json> files) {
     return {{"guid", guid}, {"type", "LevelContent"}, {"name", name}, {"labels", {"preload"}}, {"files", files}};
 }
 

@@ -67,8 +67,8 @@ TEST_F(WorldParticlesTest, EachParticleIsAQuadOfItsSizeWhereTheCameraSeesIt) {
     ASSERT_EQ(quads.size(), 1u);
     ExpectCorners(quads[0], {Vector2{1050, 480}, {1070, 480}, {1070, 500}, {1050, 500}}, "unit scale");
     EXPECT_EQ(quads[0].colors[0], p.startColor);
-    EXPECT_EQ(quads[0].uvs[0], Vector2(0, 0));
-    EXPECT_EQ(quads[0].uvs[2], Vector2(1, 1));
+    EXPECT_EQ(quads[0].uvs[0], (Vector2{0, 0}));
+    EXPECT_EQ(quads[0].uvs[2], (Vector2{1, 1}));
     EXPECT_EQ(render.Frame().Commands()[0].texture, SparkleTexture::Get().get());
 
     // Local particles take on the object's scale.
@@ -106,7 +106,7 @@ TEST_F(WorldParticlesTest, SizeCurveColourGradientAndTintApplyAtTheParticlesAge)
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_NEAR(quads[0].corners[1].x - quads[0].corners[0].x, 40.0f, 1e-3f);
     EXPECT_NEAR(quads[1].corners[1].x - quads[1].corners[0].x, 20.0f, 1e-3f);
-    EXPECT_EQ(quads[0].colors[0], Color(1, 1, 1, 0.5f));
+    EXPECT_EQ(quads[0].colors[0], (Color{1, 1, 1, 0.5f}));
     const Color mid = quads[1].colors[0];
     EXPECT_FLOAT_EQ(mid.r, 1.0f);
     EXPECT_FLOAT_EQ(mid.g, 0.5f);

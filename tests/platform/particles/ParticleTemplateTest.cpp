@@ -59,7 +59,7 @@ TEST(ParticleTemplateTest, ReadsEveryFieldOfAFullTemplate) {
     EXPECT_EQ(s->rotationSpeed.min, -90.0f);
     EXPECT_EQ(s->startColor.mode, ParticleColorChoice::Mode::Pick);
     ASSERT_EQ(s->startColor.count, 3u);
-    EXPECT_EQ(s->startColor.colors[1], Color(0, 1, 0, 1));
+    EXPECT_EQ(s->startColor.colors[1], (Color{0, 1, 0, 1}));
     EXPECT_EQ(s->startColor.colors[2], Color::FromBytes(0, 0, 255, 128));
     EXPECT_EQ(s->gravity, 9.5f);
     EXPECT_EQ(s->drag, 0.5f);

@@ -297,7 +297,7 @@ TEST(TweenTest, KillAllStopsEveryTweenOfTheTargetAndNoOther) {
     runtime.Step(128, kStep);
     EXPECT_EQ(renderer->writes, writes);
     EXPECT_EQ(transform.LocalPosition(), position);
-    EXPECT_EQ(other->size, Vector2(1, 1));
+    EXPECT_EQ(other->size, (Vector2{1, 1}));
     EXPECT_EQ(other->alpha, 0.0f);  // the timeline went on without the killed piece
     EXPECT_FALSE(sized.IsActive());
 
