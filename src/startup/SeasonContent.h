@@ -1,0 +1,60 @@
+// One seasonal theme of the splash and the home background: the calendar window in which
+// it shows (day and month, no year), the mascot animation, the logo, optional scenery,
+// the background picture and its name. Read-only once made; a theme list holds the
+// everyday theme first and the dated ones after it.
+#pragma once
+
+#include "content/AnimationTemplate.h"
+#include "content/ContentRef.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quodra {
+
+class ContentReader;
+class Sprite;
+
+class SeasonContent {
+public:
+    // A day of the year with no year: day of month 1-31, month 1-12.
+    struct DayMonth {
+        std::int32_t day = 1;
+        std::int32_t month = 1;
+    };
+
+    struct Definition {
+        std::string id;
+        DayMonth startDate;  // first day shown
+        DayMonth endDate;    // first day no longer shown
+        std::optional<ContentRef<AnimationTemplate>> pandaAnimation;  // absent: no mascot on the splash
+        std::shared_ptr<Sprite> logo;
+        std::shared_ptr<Sprite> scenery;     // null: none
+        std::shared_ptr<Sprite> background;  // splash and home screen
+    };
+
+    explicit SeasonContent(Definition definition) : m_definition(std::move(definition)) {}
+
+    const std::string& ID() const { return m_definition.id; }
+    DayMonth StartDate() const { return m_definition.startDate; }
+    DayMonth EndDate() const { return m_definition.endDate; }
+    const std::optional<ContentRef<AnimationTemplate>>& PandaAnimation() const { return m_definition.pandaAnimation; }
+    const std::shared_ptr<Sprite>& Logo() const { return m_definition.logo; }
+    const std::shared_ptr<Sprite>& Scenery() const { return m_definition.scenery; }
+    const std::shared_ptr<Sprite>& Background() const { return m_definition.background; }
+
+    // One theme of a baked theme list:
+    //   {"id", "start": [day, month], "end": [day, month], "background": <picture>,
+    //    "logo": <picture>, "scenery": <picture> (optional), "mascot": "<Skeleton>" (optional)}
+    // The everyday theme may leave its dates out (they are never looked at).
+    static std::shared_ptr<const SeasonContent> Read(const nlohmann::json& value, ContentReader& reader);
+
+private:
+    Definition m_definition;
+};
+
+}  // namespace quodra

@@ -1,0 +1,169 @@
+#include "startup/SeasonList.h"
+
+#include "content/ContentError.h"
+#include "content/ContentLoader.h"
+#include "content/ContentReader.h"
+#include "platform/assets/AssetSystem.h"
+#include "platform/assets/ContentDelivery.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
+#include "support/TempDir.h"
+#include "support/TestPaths.h"
+#include "support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace quodra {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kLogo = "11111111-2222-3333-4444-555555555555";
+constexpr const char* kBackground = "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee";
+constexpr const char* kScenery = "0a0a0a0a-1b1b-2c2c-3d3d-4e4e4e4e4e4e";
+constexpr const char* kMascot = "99999999-8888-7777-6666-555555555555";
+
+Json Everyday() { return {{"id", "everyday"}, {"logo", kLogo}, {"background", kBackground}}; }
+
+Json Dated(const char* id, Json start, Json end) {
+    Json theme = Everyday();
+    theme["id"] = id;
+    theme["start"] = std::move(start);
+    theme["end"] = std::move(end);
+    return theme;
+}
+
+TEST(SeasonListTest, ThemesKeepTheirOrderDatesAndReferences) {
+    Json christmas = Dated("christmas", {20, 12}, {27, 12});
+    christmas["scenery"] = kScenery;
+    christmas["mascot"] = kMascot;
+    const Json document = {{"seasons", {Everyday(), christmas}}};
+    ContentReader reader("seasons");  // the pass that collects pictures: sprites read as null
+    const std::shared_ptr<const SeasonList> list = SeasonList::Read(document, reader);
+    ASSERT_EQ(list->Seasons().size(), 2u);
+    EXPECT_EQ(list->Seasons()[0]->ID(), "everyday");
+    EXPECT_FALSE(list->Seasons()[0]->PandaAnimation().has_value());
+    const SeasonContent& dated = *list->Seasons()[1];
+    EXPECT_EQ(dated.ID(), "christmas");
+    EXPECT_EQ(dated.StartDate().day, 20);
+    EXPECT_EQ(dated.StartDate().month, 12);
+    EXPECT_EQ(dated.EndDate().day, 27);
+    EXPECT_EQ(dated.EndDate().month, 12);
+    ASSERT_TRUE(dated.PandaAnimation().has_value());
+    EXPECT_EQ(dated.PandaAnimation()->AssetGUID(), kMascot);
+    // Each picture is asked for once, the scenery only where a theme has it.
+    EXPECT_EQ(reader.TextureGuids(), (std::vector<std::string>{kLogo, kBackground, kScenery}));
+}
+
+TEST(SeasonListTest, BrokenListsAreRefusedSayingWhy) {
+    Json noId = Everyday();
+    noId["id"] = "";
+    Json noLogo = Everyday();
+    noLogo.erase("logo");
+    struct Case {
+        const char* name;
+        Json document;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no themes", {{"seasons", Json::array()}}, "seasons: the list holds no theme; the everyday one comes first"},
+        {"an empty id", {{"seasons", {noId}}}, "seasons: a theme has an empty id"},
+        {"a repeated id", {{"seasons", {Everyday(), Dated("everyday", {1, 2}, {3, 2})}}},
+         "seasons: the theme id 'everyday' is used twice"},
+        {"a dated theme with no end", {{"seasons", {Everyday(), Dated("x", {1, 2}, nullptr)}}},
+         "seasons: the theme 'x' needs a start and an end"},
+        {"a date that is one number", {{"seasons", {Everyday(), Dated("x", {1}, {3, 2})}}},
+         "seasons: the theme 'x' has a start that is not [day, month]"},
+        {"month 13", {{"seasons", {Everyday(), Dated("x", {1, 2}, {1, 13})}}},
+         "seasons: the theme 'x' has the end 1/13, not a day of a month"},
+        {"day 0", {{"seasons", {Everyday(), Dated("x", {0, 2}, {1, 3})}}},
+         "seasons: the theme 'x' has the start 0/2, not a day of a month"},
+        {"day 32", {{"seasons", {Everyday(), Dated("x", {32, 1}, {1, 3})}}},
+         "seasons: the theme 'x' has the start 32/1, not a day of a month"},
+        {"no logo", {{"seasons", {noLogo}}}, "seasons: the field 'logo' is missing"},
+    };
+    for (const Case& c : cases) {
+        ContentReader reader("seasons");
+        try {
+            SeasonList::Read(c.document, reader);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const ContentError& error) {
+            EXPECT_EQ(std::string(error.what()), c.reason) << c.name;
+        }
+    }
+}
+
+// The build's own bake, loaded as the game loads content: every authored theme, in the
+// order of content/seasons/seasons.json, with its pictures.
+TEST(SeasonListTest, TheBakedThemesLoadThroughTheGamesLoader) {
+    namespace fs = std::filesystem;
+    const fs::path embedded = fs::path(QUODRA_TEST_ASSETS_DIR) / "content";
+    ASSERT_TRUE(fs::exists(embedded / "catalogue.json")) << "the build bakes the content before the tests";
+    Json sources;
+    std::ifstream(fs::path(QUODRA_CONTENT_SOURCE_DIR) / "seasons" / "seasons.json") >> sources;
+    ASSERT_TRUE(sources.is_array() && !sources.empty());
+
+    testing::TestRuntime runtime;
+    testing::TempDir cache;
+    ContentDeliverySettings settings;
+    settings.embeddedRoot = embedded;
+    settings.cacheFolder = cache.Path() / "remote";
+    settings.remote.baseUrl = "http://127.0.0.1:9";  // nothing listens; nothing here is remote
+    settings.remote.retryCount = 0;
+    ContentDelivery& delivery = runtime->Install<ContentDelivery>(std::move(settings));
+    const auto runUntil = [&](const std::function<bool()>& done) {
+        for (int frame = 0; frame < 20000 && !done(); ++frame) {
+            delivery.Assets().WaitUntilIdle();
+            runtime.Step();
+        }
+        return done();
+    };
+    bool opened = false;
+    delivery.Initialize([&](const std::string& error) {
+        EXPECT_EQ(error, "");
+        opened = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return opened; }));
+
+    ContentLoader loader(delivery.Assets());
+    std::shared_ptr<const SeasonList> list;
+    std::string error;
+    bool answered = false;
+    loader.Load<SeasonList>(ContentRef<SeasonList>(std::string(SeasonList::kGuid)),
+                            [&](std::shared_ptr<const SeasonList> object, std::exception_ptr failure) {
+                                list = std::move(object);
+                                error = ExceptionMessage(failure);
+                                answered = true;
+                            });
+    ASSERT_TRUE(runUntil([&] { return answered; }));
+    ASSERT_TRUE(list) << error;
+    ASSERT_EQ(list->Seasons().size(), sources.size());
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const Json& source = sources[i];
+        const SeasonContent& season = *list->Seasons()[i];
+        SCOPED_TRACE(season.ID());
+        EXPECT_EQ(season.ID(), source["id"].get<std::string>());
+        if (i > 0) {
+            EXPECT_EQ(season.StartDate().day, source["start"][0].get<int>());
+            EXPECT_EQ(season.StartDate().month, source["start"][1].get<int>());
+            EXPECT_EQ(season.EndDate().day, source["end"][0].get<int>());
+            EXPECT_EQ(season.EndDate().month, source["end"][1].get<int>());
+        }
+        ASSERT_NE(season.Background(), nullptr);
+        EXPECT_EQ(season.Background()->GetTexture()->Width(), 2048);
+        EXPECT_EQ(season.Background()->GetTexture()->Height(), 1152);
+        EXPECT_NE(season.Logo(), nullptr);
+        EXPECT_EQ(season.Scenery() != nullptr, source.contains("scenery"));
+        EXPECT_TRUE(season.PandaAnimation().has_value());
+    }
+    EXPECT_TRUE(loader.Release(SeasonList::kGuid));
+}
+
+}  // namespace
+}  // namespace quodra
