@@ -8,12 +8,15 @@
 #include "platform/core/Resources.h"
 #include "platform/core/WholeFile.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/FontLibrary.h"
 #include "support/TestPaths.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -84,6 +87,35 @@ TEST_P(ShippedStringFileTest, LoadsWithEnglishsKeysAndPlaceholders) {
         if (!strings.contains(key)) continue;
         EXPECT_EQ(PlaceholdersOf(strings.at(key)), PlaceholdersOf(text)) << key;
         EXPECT_FALSE(strings.at(key).empty()) << key;
+    }
+}
+
+char32_t NextCodePoint(const std::string& utf8, std::size_t& i) {
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(utf8[at]); };
+    const unsigned char lead = byte(i);
+    const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
+    i += 1 + extra;
+    return cp;
+}
+
+// Every letter shows in the labels' fonts: in the font itself or one of its fallbacks.
+TEST_P(ShippedStringFileTest, EveryLetterHasAGlyph) {
+    testing::TestRuntime runtime;  // the baked fonts
+    for (const char* fontName : {"ComicNeue-Bold.otf", "ComicNeue-Regular.otf", "DejaVuSans.ttf"}) {
+        std::vector<Font*> fonts = {FontLibrary::Get(fontName)};
+        for (const std::string& fallback : FontLibrary::FallbacksFor(fontName))
+            fonts.push_back(FontLibrary::Get(fallback));
+        for (Font* font : fonts) ASSERT_NE(font, nullptr) << fontName;
+        for (const auto& [key, text] : StringsOf(std::string(ToString(GetParam())))) {
+            for (std::size_t i = 0; i < text.size();) {
+                const char32_t cp = NextCodePoint(text, i);
+                if (cp <= 0x20) continue;
+                const bool found = std::any_of(fonts.begin(), fonts.end(), [cp](Font* f) { return f->HasGlyph(cp); });
+                EXPECT_TRUE(found) << fontName << " lacks U+" << std::hex << std::uint32_t(cp) << " of " << key;
+            }
+        }
     }
 }
 

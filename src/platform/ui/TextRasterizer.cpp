@@ -80,8 +80,12 @@ public:
         for (char32_t cp : line) {
             Font* font = m_request.font;
             // Spaces and controls stay with the main font so that runs do not split on them.
-            if (cp > 0x20 && m_request.fallback && !m_request.font->HasGlyph(cp) && m_request.fallback->HasGlyph(cp))
-                font = m_request.fallback;
+            if (cp > 0x20 && !font->HasGlyph(cp))
+                for (Font* fallback : m_request.fallbacks)
+                    if (fallback->HasGlyph(cp)) {
+                        font = fallback;
+                        break;
+                    }
             if (runs.empty() || runs.back().font != font) runs.push_back({font, {}});
             Encode(cp, runs.back().utf8);
         }
@@ -163,7 +167,7 @@ private:
 
 void Use(const TextRasterizer::Request& r, int outline) {
     r.font->Use(r.pixelSize, outline);
-    if (r.fallback) r.fallback->Use(r.pixelSize, outline);
+    for (Font* fallback : r.fallbacks) fallback->Use(r.pixelSize, outline);
 }
 
 // Lays coverage over coverage ("over" compositing), cut to the target.

@@ -160,7 +160,7 @@ TEST(TextTest, BestFitShrinksLongTextIntoItsRect) {
 TEST(TextTest, GlyphsTheFontLacksComeFromTheFallbackOnTheSameLine) {
     testing::TestRuntime runtime;  // points the font folder at the build's assets
     Font* comic = FontLibrary::Get("ComicNeue-Regular.otf");
-    Font* dejavu = FontLibrary::Get(FontLibrary::FallbackFor("ComicNeue-Regular.otf"));
+    Font* dejavu = FontLibrary::Get(FontLibrary::FallbacksFor("ComicNeue-Regular.otf").front());
     ASSERT_NE(comic, nullptr);
     ASSERT_NE(dejavu, nullptr);
     ASSERT_FALSE(comic->HasGlyph(U'Ж'));
@@ -171,7 +171,7 @@ TEST(TextTest, GlyphsTheFontLacksComeFromTheFallbackOnTheSameLine) {
 
     TextRasterizer::Request request;
     request.font = comic;
-    request.fallback = dejavu;
+    request.fallbacks = {dejavu};
     request.pixelSize = 30;
     request.text = "AЖ";
     EXPECT_EQ(TextRasterizer::Measure(request).width, a + zhe);
