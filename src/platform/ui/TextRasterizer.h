@@ -2,8 +2,10 @@
 // whose alpha is their coverage (so colours come from the vertices and change without
 // rendering again), and, with an outline, a second texture of the grown glyphs to draw
 // under them. Characters the font lacks come from the first fallback font that has
-// them, on the same baseline. Lines break at '\n' and, with a wrap width, between words (inside a word
-// only when the word alone is too wide).
+// them, on the same baseline. Lines break at '\n' and, with a wrap width, between words
+// (inside a word only when the word alone is too wide). Arabic, Hebrew and Thai are
+// shaped by HarfBuzz through SDL_ttf; a line whose first letter is Arabic or Hebrew reads
+// right to left, and a stretch of the other direction inside a line keeps its own order.
 #pragma once
 
 #include <memory>
