@@ -119,8 +119,8 @@ std::string Localizer::CurrentLocaleCode() const {
 }
 
 void Localizer::Load(const std::string& locale) {
-    if (std::optional<Table> table = ReadStrings(locale, false)) return Record(locale, std::move(*table));
     const std::string& fallback = Settings().fallbackLocale;
+    if (std::optional<Table> table = ReadStrings(locale, locale == fallback)) return Record(locale, std::move(*table));
     if (fallback != locale)
         if (std::optional<Table> table = ReadStrings(fallback, true)) return Record(fallback, std::move(*table));
     Log::Error("[Localizer] The fallback locale '" + fallback + "' did not load either; " +

@@ -68,7 +68,8 @@ private:
     static Localizer& Shared();
     std::string CurrentLocaleCode() const;
     void Load(const std::string& locale);
-    // The whole table of the locale's file, or nothing with the reason logged at the level.
+    // The whole table of the locale's file, or nothing with the reason logged (an error for
+    // the fallback, which should always load; a warning for others).
     std::optional<Table> ReadStrings(const std::string& locale, bool fallback) const;
     void Record(const std::string& locale, Table table);
 

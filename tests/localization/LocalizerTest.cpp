@@ -154,6 +154,16 @@ TEST_P(BrokenFallbackTest, LogsAnErrorOnceAndLabelsShowTheirKeys) {
     EXPECT_FALSE(PlayerPrefs::HasKey("localizer.locale.selected"));
 }
 
+TEST_F(LocalizerTest, AnEnglishDeviceWithoutEnglishReadsTheFileOnceAndSaysSoAsAnError) {
+    DeviceSpeaks(SystemLanguage::English);
+    LogCapture log;
+    EXPECT_EQ(Localize("farm"), "farm");
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              (std::vector<std::string>{
+                  "[Localizer] No string file for locale 'English'.",
+                  "[Localizer] The fallback locale 'English' did not load either; labels show their keys."}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenFallbackTest,
     ::testing::Values(BrokenFile{"Missing", nullptr, "[Localizer] No string file for locale 'English'."},
