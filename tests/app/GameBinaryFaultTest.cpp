@@ -139,6 +139,7 @@ const Refusal kRefusals[] = {
     // Flags.
     {"UnknownFlag", "--log-file $F/new.log --bogus", "unknown option '--bogus'"},
     {"BadNumber", "--log-file $F/new.log --fixed-dt 0", "--fixed-dt takes seconds"},
+    {"UnknownLocale", "--log-file $F/new.log --locale Elvish", "--locale takes a language name"},
     {"FlagGivenTwice", "--log-file $F/a.log --log-file=$F/b.log", "--log-file is given twice"},
     {"FlagWhereAValueShouldBe", "--log-file --fullscreen", "--log-file needs a value (got the option '--fullscreen')"},
     {"ContentUrlWithAPassword", "--log-file $F/new.log --content-url https://u:secret@example.org",

@@ -68,6 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{{"--window", "-5x600"}, "--window takes WIDTHxHEIGHT"},
                       BadCommandLine{{"--headless=yes"}, "unknown option '--headless=yes'"},
                       BadCommandLine{{"--data-dir", ""}, "--data-dir takes a folder"},
+                      // Language names are the localizer's codes, exactly.
+                      BadCommandLine{{"--locale", "french"}, "--locale takes a language name"},
+                      BadCommandLine{{"--locale", "fr_FR"}, "--locale takes a language name"},
+                      BadCommandLine{{"--locale=Klingon"}, "(got 'Klingon')"},
                       // A flag given twice would leave one of its values unused.
                       BadCommandLine{{"--frames", "10", "--frames", "20"}, "--frames is given twice"},
                       BadCommandLine{{"--log-file", "a.log", "--log-file=b.log"}, "--log-file is given twice"},
@@ -82,6 +86,13 @@ TEST(LaunchOptionsTest, ScreenshotTakesAFile) {
               std::filesystem::path("/tmp/last.png"));
     EXPECT_FALSE(LaunchOptions::Parse({}).options.screenshot);
     EXPECT_NE(LaunchOptions::Parse({"--screenshot="}).error.find("--screenshot takes a file name"), std::string::npos);
+}
+
+TEST(LaunchOptionsTest, LocaleTakesALanguageName) {
+    EXPECT_EQ(LaunchOptions::Parse({"--locale", "ChineseTraditional"}).options.locale,
+              SystemLanguage::ChineseTraditional);
+    EXPECT_EQ(LaunchOptions::Parse({"--locale=Unknown"}).options.locale, SystemLanguage::Unknown);
+    EXPECT_FALSE(LaunchOptions::Parse({}).options.locale);
 }
 
 TEST(LaunchOptionsTest, ScriptTakesAFile) {

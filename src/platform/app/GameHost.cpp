@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/app/AppEvents.h"
+#include "platform/app/DeviceLocale.h"
 #include "platform/app/ObjectLookup.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
@@ -86,6 +87,7 @@ GameHost::~GameHost() {
 }
 
 bool GameHost::Open(const std::string& title) {
+    if (m_options.locale) DeviceLocale::SetLanguageOverride(m_options.locale);
     if (m_options.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");

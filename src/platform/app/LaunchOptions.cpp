@@ -80,6 +80,11 @@ LaunchOptions::Result LaunchOptions::Parse(const std::vector<std::string>& args)
              while (o.contentUrl->size() > host && o.contentUrl->back() == '/') o.contentUrl->pop_back();
              return "";
          }},
+        {"--locale",
+         [&o](const std::string& v) -> std::string {
+             o.locale = SystemLanguageFromName(v);
+             return o.locale ? "" : "--locale takes a language name such as French, German or ChineseTraditional";
+         }},
         {"--screenshot",
          [&o](const std::string& v) -> std::string {
              if (v.empty()) return "--screenshot takes a file name";
@@ -150,6 +155,8 @@ std::string LaunchOptions::Usage() {
            "  --screenshot FILE   at exit, save the last frame drawn as a PNG\n"
            "  --content-url URL   fetch downloadable worlds from URL (http:// or https://) instead of the build's "
            "address\n"
+           "  --locale LANGUAGE   play in this language instead of the device's (English, French, "
+           "ChineseTraditional...)\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n";
 }

@@ -1,6 +1,8 @@
 // The game binary's command line, parsed in one place.
 #pragma once
 
+#include "platform/app/SystemLanguage.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +22,8 @@ struct LaunchOptions {
     std::optional<std::filesystem::path> script;  // scripted pointer input (see InputScript.h)
     std::optional<std::filesystem::path> screenshot;  // PNG of the last frame, written at exit
     std::optional<std::string> contentUrl;  // http(s) address of the remote content, instead of the build's
+    // The language to play in instead of the device's, for this run (never stored as the device's).
+    std::optional<SystemLanguage> locale;
     bool showVersion = false;
     bool showHelp = false;
 

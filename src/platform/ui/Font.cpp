@@ -59,6 +59,15 @@ void Font::Use(int pixelSize, int outlinePixels) {
     }
 }
 
+void Font::UseScript(std::string_view script, bool rightToLeft) {
+    if (script == m_script && rightToLeft == m_rightToLeft) return;
+    // "Zzzz" is HarfBuzz's unknown script: SDL_ttf's own default.
+    TTF_SetFontScriptName(m_native->font, script.empty() ? "Zzzz" : std::string(script).c_str());
+    TTF_SetFontDirection(m_native->font, rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    m_script = std::string(script);
+    m_rightToLeft = rightToLeft;
+}
+
 bool Font::HasGlyph(char32_t codepoint) const {
     return TTF_GlyphIsProvided32(m_native->font, static_cast<Uint32>(codepoint)) != 0;
 }

@@ -25,6 +25,11 @@ public:
     // grown by that many pixels on every side.
     void Use(int pixelSize, int outlinePixels);
 
+    // How the next measures and renders shape their text (HarfBuzz): the ISO 15924 script
+    // ("Arab", "Hebr", "Thai"; empty for the default, which suits Latin, Cyrillic, Greek and
+    // the Han scripts) and the direction. Right to left renders the glyphs in visual order.
+    void UseScript(std::string_view script, bool rightToLeft);
+
     bool HasGlyph(char32_t codepoint) const;
     // Of the size in use, pixels.
     int Ascent() const;
@@ -50,6 +55,8 @@ private:
     std::unique_ptr<Native> m_native;
     int m_pixelSize = 0;
     int m_outline = 0;
+    std::string m_script;
+    bool m_rightToLeft = false;
 };
 
 }  // namespace quodra

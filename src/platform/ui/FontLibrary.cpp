@@ -63,10 +63,15 @@ Font* FontLibrary::Get(std::string_view file) {
     return raw;
 }
 
-std::string FontLibrary::FallbackFor(std::string_view file) {
+std::vector<std::string> FontLibrary::FallbacksFor(std::string_view file) {
     const std::string name = std::filesystem::path(file).filename().string();
-    if (name.starts_with("DejaVuSans")) return {};
-    return name.find("Bold") != std::string::npos ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    const bool bold = name.find("Bold") != std::string::npos;
+    std::vector<std::string> fonts;
+    if (!name.starts_with("DejaVuSans")) fonts.push_back(bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+    fonts.push_back("DroidSansFallbackFull.ttf");
+    fonts.push_back(bold ? "NanumSquareRoundB.ttf" : "NanumSquareRoundR.ttf");
+    fonts.push_back(bold ? "Loma-Bold.ttf" : "Loma.ttf");
+    return fonts;
 }
 
 }  // namespace quodra

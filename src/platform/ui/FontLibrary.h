@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quodra {
 
@@ -22,9 +23,11 @@ public:
     // The open font, or null when the file cannot be opened.
     static Font* Get(std::string_view file);
 
-    // The font that supplies the glyphs a font lacks: DejaVuSans-Bold.ttf for a bold
-    // font, DejaVuSans.ttf for others, nothing for the DejaVu fonts themselves.
-    static std::string FallbackFor(std::string_view file);
+    // The fonts that supply the glyphs a font lacks, in the order to try them: DejaVu Sans
+    // (Latin, Greek, Cyrillic, Arabic, Hebrew; not for the DejaVu fonts themselves), then
+    // Droid Sans Fallback (Chinese and Japanese), Nanum Square Round (Korean) and Loma
+    // (Thai), each bold for a bold font where it has a bold face.
+    static std::vector<std::string> FallbacksFor(std::string_view file);
 
     static constexpr std::string_view DefaultFont = "DejaVuSans.ttf";
 };

@@ -71,10 +71,14 @@ void Text::Refresh(const Inputs& in) {
     m_outline.reset();
     Font* font = FontLibrary::Get(in.font);
     if (!font) return;
-    const std::string fallbackName = FontLibrary::FallbackFor(in.font);
     TextRasterizer::Request request;
     request.font = font;
-    request.fallback = fallbackName.empty() ? nullptr : FontLibrary::Get(fallbackName);
+    // Every font has ASCII: the fallbacks (a few megabytes) are opened for the first text
+    // that may need them.
+    const bool ascii = std::all_of(in.text.begin(), in.text.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!ascii)
+        for (const std::string& name : FontLibrary::FallbacksFor(in.font))
+            if (Font* fallback = FontLibrary::Get(name)) request.fallbacks.push_back(fallback);
     request.text = in.text;
     request.outlinePixels = in.outline;
     request.wrapWidth = in.wrap ? std::max(1, in.rectWidth) : 0;

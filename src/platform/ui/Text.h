@@ -8,7 +8,7 @@
 // Sizes are canvas units; the glyphs are rendered at the canvas's pixel scale so they
 // stay sharp on every screen. A font that cannot be opened logs one error naming the
 // file and the label draws nothing. Glyphs the font lacks come from DejaVu Sans (see
-// FontLibrary::FallbackFor).
+// FontLibrary::FallbacksFor).
 #pragma once
 
 #include "platform/core/Color.h"

@@ -65,32 +65,112 @@ void Encode(char32_t cp, std::string& out) {
     }
 }
 
-// A stretch of a line drawn with one font.
+// A stretch of a line drawn with one font, in one script and direction.
 struct Run {
     Font* font;
     std::string utf8;
+    std::string_view script;  // ISO 15924, empty for the default
+    bool rightToLeft = false;
 };
+
+struct Script {
+    std::string_view name;
+    bool rightToLeft = false;
+    bool strong = true;  // gives its direction; neutrals (spaces, punctuation) take their neighbours'
+};
+
+Script ScriptOf(char32_t cp) {
+    if ((cp >= 0x0600 && cp <= 0x06FF) || (cp >= 0x0750 && cp <= 0x077F) || (cp >= 0x08A0 && cp <= 0x08FF) ||
+        (cp >= 0xFB50 && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF))
+        return {"Arab", true};
+    if ((cp >= 0x0590 && cp <= 0x05FF) || (cp >= 0xFB1D && cp <= 0xFB4F)) return {"Hebr", true};
+    if (cp >= 0x0E00 && cp <= 0x0E7F) return {"Thai", false};
+    const bool asciiNeutral = cp < 0x80 && !((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z') && !(cp >= '0' && cp <= '9');
+    if (asciiNeutral || (cp >= 0xA0 && cp <= 0xBF) || (cp >= 0x2000 && cp <= 0x206F)) return {"", false, false};
+    return {"", false};
+}
+
+// Measures and renders a run shaped for its script, leaving the font shaping by default.
+int MeasureRun(const Run& run) {
+    run.font->UseScript(run.script, run.rightToLeft);
+    const int width = run.font->Measure(run.utf8);
+    run.font->UseScript("", false);
+    return width;
+}
+
+Font::Bitmap RenderRun(const Run& run) {
+    run.font->UseScript(run.script, run.rightToLeft);
+    Font::Bitmap bitmap = run.font->Render(run.utf8);
+    run.font->UseScript("", false);
+    return bitmap;
+}
+
+// Reverses each stretch of runs whose direction is `rightToLeft`.
+void ReverseStretches(std::vector<Run>& runs, bool rightToLeft) {
+    for (std::size_t i = 0; i < runs.size();) {
+        std::size_t end = i;
+        while (end < runs.size() && runs[end].rightToLeft == rightToLeft) ++end;
+        std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(i), runs.begin() + static_cast<std::ptrdiff_t>(end));
+        i = end == i ? i + 1 : end;
+    }
+}
 
 class Layout {
 public:
     explicit Layout(const TextRasterizer::Request& r) : m_request(r) {}
 
+    // In the order they are drawn, left to right. A line whose first strong letter is
+    // Arabic or Hebrew reads right to left; a neutral between two letters of one direction
+    // takes it, and the line's direction otherwise.
     std::vector<Run> Runs(const std::u32string& line) const {
+        std::vector<Script> scripts;
+        scripts.reserve(line.size());
+        for (char32_t cp : line) scripts.push_back(ScriptOf(cp));
+        const auto firstStrong = std::find_if(scripts.begin(), scripts.end(), [](const Script& s) { return s.strong; });
+        const bool lineRightToLeft = firstStrong != scripts.end() && firstStrong->rightToLeft;
+        for (std::size_t i = 0; i < scripts.size(); ++i) {
+            if (scripts[i].strong) continue;
+            std::size_t next = i;
+            while (next < scripts.size() && !scripts[next].strong) ++next;
+            const bool before = i == 0 ? lineRightToLeft : scripts[i - 1].rightToLeft;
+            const bool after = next == scripts.size() ? lineRightToLeft : scripts[next].rightToLeft;
+            for (std::size_t k = i; k < next; ++k) scripts[k].rightToLeft = before == after ? before : lineRightToLeft;
+            i = next;
+        }
+
         std::vector<Run> runs;
-        for (char32_t cp : line) {
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char32_t cp = line[i];
+            const Script& script = scripts[i];
+            const bool joins = !runs.empty() && runs.back().rightToLeft == script.rightToLeft;
             Font* font = m_request.font;
-            // Spaces and controls stay with the main font so that runs do not split on them.
-            if (cp > 0x20 && m_request.fallback && !m_request.font->HasGlyph(cp) && m_request.fallback->HasGlyph(cp))
-                font = m_request.fallback;
-            if (runs.empty() || runs.back().font != font) runs.push_back({font, {}});
+            // Spaces and controls stay with the main font so that runs do not split on them,
+            // except inside right-to-left text, which is shaped a run at a time.
+            if (cp <= 0x20 && joins && script.rightToLeft) font = runs.back().font;
+            if (cp > 0x20 && !font->HasGlyph(cp))
+                for (Font* fallback : m_request.fallbacks)
+                    if (fallback->HasGlyph(cp)) {
+                        font = fallback;
+                        break;
+                    }
+            // A neutral keeps the script of the run it joins.
+            const std::string_view name = script.strong || !joins ? script.name : runs.back().script;
+            if (!joins || runs.back().font != font || runs.back().script != name)
+                runs.push_back({font, {}, name, script.rightToLeft});
             Encode(cp, runs.back().utf8);
+        }
+        if (lineRightToLeft) {
+            std::reverse(runs.begin(), runs.end());
+            ReverseStretches(runs, false);
+        } else {
+            ReverseStretches(runs, true);
         }
         return runs;
     }
 
     int Width(const std::u32string& line) const {
         int width = 0;
-        for (const Run& run : Runs(line)) width += run.font->Measure(run.utf8);
+        for (const Run& run : Runs(line)) width += MeasureRun(run);
         return width;
     }
 
@@ -163,7 +243,7 @@ private:
 
 void Use(const TextRasterizer::Request& r, int outline) {
     r.font->Use(r.pixelSize, outline);
-    if (r.fallback) r.fallback->Use(r.pixelSize, outline);
+    for (Font* fallback : r.fallbacks) fallback->Use(r.pixelSize, outline);
 }
 
 // Lays coverage over coverage ("over" compositing), cut to the target.
@@ -224,17 +304,17 @@ TextRasterizer::Result TextRasterizer::Rasterise(const Request& request) {
         const int top = pad + static_cast<int>(i) * advance;
         for (const Run& run : runs) {
             const int y = top + ascent - run.font->Ascent();  // the same baseline for every font
-            const Font::Bitmap glyphs = run.font->Render(run.utf8);
+            const Font::Bitmap glyphs = RenderRun(run);
             Blit(fill, width, height, glyphs, x, y);
             if (pad > 0) {
                 run.font->Use(request.pixelSize, pad);
-                const Font::Bitmap grown = run.font->Render(run.utf8);
+                const Font::Bitmap grown = RenderRun(run);
                 run.font->Use(request.pixelSize, 0);
                 // Centred on the glyphs, however SDL_ttf pads the grown surface.
                 Blit(outline, width, height, grown, x - (grown.width - glyphs.width) / 2,
                      y - (grown.height - glyphs.height) / 2);
             }
-            x += run.font->Measure(run.utf8);
+            x += MeasureRun(run);
         }
     }
 

@@ -1,13 +1,16 @@
 // Lays UTF-8 text out in lines and renders it into textures with SDL_ttf: white glyphs
 // whose alpha is their coverage (so colours come from the vertices and change without
 // rendering again), and, with an outline, a second texture of the grown glyphs to draw
-// under them. Characters the font lacks come from the fallback font, on the same
-// baseline. Lines break at '\n' and, with a wrap width, between words (inside a word
-// only when the word alone is too wide).
+// under them. Characters the font lacks come from the first fallback font that has
+// them, on the same baseline. Lines break at '\n' and, with a wrap width, between words
+// (inside a word only when the word alone is too wide). Arabic, Hebrew and Thai are
+// shaped by HarfBuzz through SDL_ttf; a line whose first letter is Arabic or Hebrew reads
+// right to left, and a stretch of the other direction inside a line keeps its own order.
 #pragma once
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace quodra {
 
@@ -18,7 +21,7 @@ class TextRasterizer {
 public:
     struct Request {
         Font* font = nullptr;      // required
-        Font* fallback = nullptr;  // may be null
+        std::vector<Font*> fallbacks;  // tried in order; none may be null
         std::string_view text;     // UTF-8; invalid bytes show as U+FFFD
         int pixelSize = 16;
         int outlinePixels = 0;

@@ -160,7 +160,7 @@ TEST(TextTest, BestFitShrinksLongTextIntoItsRect) {
 TEST(TextTest, GlyphsTheFontLacksComeFromTheFallbackOnTheSameLine) {
     testing::TestRuntime runtime;  // points the font folder at the build's assets
     Font* comic = FontLibrary::Get("ComicNeue-Regular.otf");
-    Font* dejavu = FontLibrary::Get(FontLibrary::FallbackFor("ComicNeue-Regular.otf"));
+    Font* dejavu = FontLibrary::Get(FontLibrary::FallbacksFor("ComicNeue-Regular.otf").front());
     ASSERT_NE(comic, nullptr);
     ASSERT_NE(dejavu, nullptr);
     ASSERT_FALSE(comic->HasGlyph(U'Ж'));
@@ -171,7 +171,7 @@ TEST(TextTest, GlyphsTheFontLacksComeFromTheFallbackOnTheSameLine) {
 
     TextRasterizer::Request request;
     request.font = comic;
-    request.fallback = dejavu;
+    request.fallbacks = {dejavu};
     request.pixelSize = 30;
     request.text = "AЖ";
     EXPECT_EQ(TextRasterizer::Measure(request).width, a + zhe);
@@ -183,6 +183,51 @@ TEST(TextTest, GlyphsTheFontLacksComeFromTheFallbackOnTheSameLine) {
     const TextRasterizer::Size twoLines = TextRasterizer::Measure(request);
     EXPECT_GT(twoLines.width, 2 * zhe);
     EXPECT_EQ(twoLines.height, comic->LineSkip() + comic->Height());
+}
+
+// The alpha of a rasterised line, one byte a pixel, as Font::Render gives it.
+std::vector<std::uint8_t> Coverage(const Texture& texture) {
+    std::vector<std::uint8_t> alpha;
+    for (std::size_t i = 3; i < texture.Rgba().size(); i += 4) alpha.push_back(texture.Rgba()[i]);
+    return alpha;
+}
+
+TEST(TextTest, RightToLeftScriptsAreShapedAndReadFromTheRight) {
+    testing::TestRuntime runtime;
+    Font* dejavu = FontLibrary::Get("DejaVuSans.ttf");
+    ASSERT_NE(dejavu, nullptr);
+    dejavu->Use(30, 0);
+    TextRasterizer::Request request;
+    request.font = dejavu;
+    request.pixelSize = 30;
+
+    // Lam then alef join into one ligature, narrower than the two letters on their own.
+    request.text = "\u0644\u0627";
+    EXPECT_LT(TextRasterizer::Measure(request).width, dejavu->Measure("\u0644") + dejavu->Measure("\u0627"));
+
+    // Hebrew has no joining: read from the right, alef-bet draws as bet-alef laid left to right.
+    const Font::Bitmap reversed = dejavu->Render("\u05D1\u05D0");
+    for (const char* line : {"\u05D0\u05D1", "\u05D0\u05D1!"}) {
+        request.text = line;
+        const TextRasterizer::Result result = TextRasterizer::Rasterise(request);
+        ASSERT_NE(result.fill, nullptr);
+        const std::vector<std::uint8_t> got = Coverage(*result.fill);
+        if (std::string_view(line).ends_with("!")) {
+            // The closing mark belongs to the right-to-left line: it ends up on the left.
+            const Font::Bitmap mark = dejavu->Render("!");
+            EXPECT_EQ(result.block.width, mark.width + reversed.width);
+            int leftInk = 0;
+            for (int y = 0; y < result.fill->Height(); ++y)
+                for (int x = 0; x < mark.width / 2; ++x) leftInk += got[std::size_t(y * result.fill->Width() + x)];
+            EXPECT_GT(leftInk, 0);
+        } else {
+            ASSERT_EQ(result.fill->Width(), reversed.width);
+            ASSERT_EQ(result.fill->Height(), reversed.height);
+            EXPECT_EQ(got, reversed.coverage);
+        }
+    }
+    // Shaping is left at the default for plain measures.
+    EXPECT_EQ(dejavu->Measure("AB"), TextRasterizer::Measure({.font = dejavu, .text = "AB", .pixelSize = 30}).width);
 }
 
 TEST(TextTest, AMissingFontLogsOneErrorNamingItAndDrawsNothing) {

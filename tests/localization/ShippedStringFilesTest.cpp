@@ -1,0 +1,133 @@
+// The string files the game ships: one for every language the device can name, each
+// loading as it is, with English's keys and English's placeholders.
+#include "localization/Localizer.h"
+
+#include "platform/app/DeviceLocale.h"
+#include "platform/app/SystemLanguage.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/WholeFile.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/FontLibrary.h"
+#include "support/TestPaths.h"
+#include "support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+
+namespace quodra {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string> StringsOf(const std::string& locale) {
+    const fs::path file = testing::TestRuntime::BuiltResources() / "Localizations" / (locale + ".json");
+    const auto text = WholeFile::ReadText(file);
+    std::map<std::string, std::string> strings;
+    if (!text) return strings;
+    const nlohmann::json json = nlohmann::json::parse(*text);
+    for (const auto& entry : json.at("strings"))
+        strings.emplace(entry.at("key").get<std::string>(), entry.at("value").get<std::string>());
+    return strings;
+}
+
+std::multiset<std::string> PlaceholdersOf(const std::string& text) {
+    static const std::regex placeholder(R"(\{[0-9]\})");
+    std::multiset<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it)
+        found.insert(it->str());
+    return found;
+}
+
+std::set<std::string> KeysOf(const std::map<std::string, std::string>& strings) {
+    std::set<std::string> keys;
+    for (const auto& [key, value] : strings) keys.insert(key);
+    return keys;
+}
+
+TEST(ShippedStringFilesTest, EnglishHasEveryTextTheGameAsksFor) {
+    std::set<std::string> wanted = {"age_gate.input.placeholder", "contact.subject",
+                                    "contact.body.format",        "data.preload.finished",
+                                    "data.preload.default.error", "data.preload.offline.error"};
+    for (const auto& world : fs::directory_iterator(fs::path(QUODRA_CONTENT_SOURCE_DIR) / "worlds")) {
+        const auto text = WholeFile::ReadText(world.path() / "world.json");
+        if (text) wanted.insert(nlohmann::json::parse(*text).at("id").get<std::string>());
+    }
+    const std::set<std::string> english = KeysOf(StringsOf("English"));
+    for (const std::string& key : wanted) EXPECT_TRUE(english.contains(key)) << key;
+    EXPECT_EQ(PlaceholdersOf(StringsOf("English").at("contact.body.format")), std::multiset<std::string>{"{0}"});
+}
+
+class ShippedStringFileTest : public ::testing::TestWithParam<SystemLanguage> {};
+
+TEST_P(ShippedStringFileTest, LoadsWithEnglishsKeysAndPlaceholders) {
+    const std::string locale(ToString(GetParam()));
+    testing::TestRuntime runtime;  // the baked resources
+    PlayerPrefs::Install(PreferenceStore::InMemory());
+    DeviceLocale::SetLanguageOverride(GetParam());
+    Localizer::Shutdown();
+    LogCapture log;
+    EXPECT_EQ(Localizer::CurrentLocale(), locale);
+    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
+    Localizer::Shutdown();
+    DeviceLocale::SetLanguageOverride(std::nullopt);
+
+    const auto english = StringsOf("English");
+    const auto strings = StringsOf(locale);
+    ASSERT_FALSE(english.empty());
+    EXPECT_EQ(KeysOf(strings), KeysOf(english));
+    for (const auto& [key, text] : english) {
+        if (!strings.contains(key)) continue;
+        EXPECT_EQ(PlaceholdersOf(strings.at(key)), PlaceholdersOf(text)) << key;
+        EXPECT_FALSE(strings.at(key).empty()) << key;
+    }
+}
+
+char32_t NextCodePoint(const std::string& utf8, std::size_t& i) {
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(utf8[at]); };
+    const unsigned char lead = byte(i);
+    const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
+    i += 1 + extra;
+    return cp;
+}
+
+// Every letter shows in the labels' fonts: in the font itself or one of its fallbacks.
+TEST_P(ShippedStringFileTest, EveryLetterHasAGlyph) {
+    testing::TestRuntime runtime;  // the baked fonts
+    for (const char* fontName : {"ComicNeue-Bold.otf", "ComicNeue-Regular.otf", "DejaVuSans.ttf"}) {
+        std::vector<Font*> fonts = {FontLibrary::Get(fontName)};
+        for (const std::string& fallback : FontLibrary::FallbacksFor(fontName))
+            fonts.push_back(FontLibrary::Get(fallback));
+        for (Font* font : fonts) ASSERT_NE(font, nullptr) << fontName;
+        for (const auto& [key, text] : StringsOf(std::string(ToString(GetParam())))) {
+            for (std::size_t i = 0; i < text.size();) {
+                const char32_t cp = NextCodePoint(text, i);
+                if (cp <= 0x20) continue;
+                const bool found = std::any_of(fonts.begin(), fonts.end(), [cp](Font* f) { return f->HasGlyph(cp); });
+                EXPECT_TRUE(found) << fontName << " lacks U+" << std::hex << std::uint32_t(cp) << " of " << key;
+            }
+        }
+    }
+}
+
+std::vector<SystemLanguage> RealLanguages() {
+    std::vector<SystemLanguage> languages;
+    for (SystemLanguage language : AllSystemLanguages())
+        if (language != SystemLanguage::Unknown) languages.push_back(language);
+    return languages;
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, ShippedStringFileTest, ::testing::ValuesIn(RealLanguages()),
+                         [](const auto& info) { return std::string(ToString(info.param)); });
+
+}  // namespace
+}  // namespace quodra
