@@ -1,5 +1,6 @@
 #include "platform/sdk/AttributionClient.h"
 
+#include "platform/app/AppEvents.h"
 #include "platform/app/AppPaths.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/SdkBuildSettings.h"
@@ -75,7 +76,7 @@ void AttributionClient::TrackEvent(const AttributionEvent& event) {
         Emit(AttributionLogLevel::Warn, "an event before the start is dropped");
         return;
     }
-    if (m_inBackground && !m_config.sendInBackground) {
+    if ((m_inBackground || AppEvents::IsPaused()) && !m_config.sendInBackground) {
         Emit(AttributionLogLevel::Debug, "an event in the background is dropped");
         return;
     }

@@ -65,7 +65,9 @@ public:
     // identifier but the player's random id ever leaves it.
     void SetPushToken(const std::string& token);
     const std::string& PushToken() const { return m_pushToken; }
-    // The app went to the background or came back.
+    // Each frame (main thread), with a steady clock in seconds: sends what is queued.
+    void Update(double nowSeconds) { m_delivery.Update(nowSeconds); }
+    // The app went to the background or came back (the app's own pause counts as well).
     void SetInBackground(bool inBackground) { m_inBackground = inBackground; }
 
     bool IsStarted() const { return m_started; }

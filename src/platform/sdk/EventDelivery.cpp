@@ -14,6 +14,19 @@ EventDelivery::EventDelivery(EventDeliverySettings settings) : m_settings(std::m
     }
     m_queue = std::make_unique<EventQueue>(
         EventQueueSettings{.file = m_settings.queueFile, .maxBytes = m_settings.maxQueueBytes});
+    EventSenderSettings sending = m_settings.sending;
+    sending.endpoint = m_settings.endpoint;
+    sending.token = m_settings.token;
+    sending.tag = m_settings.tag;
+    m_sender = std::make_unique<EventSender>(*m_queue, std::move(sending));
+}
+
+void EventDelivery::Update(double nowSeconds) {
+    if (m_sender) m_sender->Update(nowSeconds);
+}
+
+void EventDelivery::SetSubmissionEnabled(bool enabled) {
+    if (m_sender) m_sender->SetSubmissionEnabled(enabled);
 }
 
 void EventDelivery::Deliver(const nlohmann::json& event) {

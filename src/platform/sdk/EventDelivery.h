@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/sdk/EventQueue.h"
+#include "platform/sdk/EventSender.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,7 @@ struct EventDeliverySettings {
     std::filesystem::path queueFile{};     // used only with an endpoint
     std::size_t maxQueueBytes = 1024 * 1024;
     bool debugLines = false;             // log every counted event (its fields, never the token)
+    EventSenderSettings sending{};       // its endpoint, token and tag are taken from above
 };
 
 class EventDelivery {
@@ -43,6 +45,11 @@ public:
     std::size_t Counted() const { return m_counted.load(); }
     // Null when not configured.
     EventQueue* Queue() const { return m_queue.get(); }
+    EventSender* Sender() const { return m_sender.get(); }
+    // Each frame (main thread): lets the sender start its next batch. nowSeconds: a steady clock.
+    void Update(double nowSeconds);
+    // Off: queued events stay queued and nothing is sent.
+    void SetSubmissionEnabled(bool enabled);
     const EventDeliverySettings& Settings() const { return m_settings; }
 
     // Whether an endpoint may be used: https://, or http:// to 127.0.0.1, [::1] or localhost.
@@ -51,6 +58,7 @@ public:
 private:
     EventDeliverySettings m_settings;
     std::unique_ptr<EventQueue> m_queue;
+    std::unique_ptr<EventSender> m_sender;  // after the queue: destroyed before it
     std::vector<std::string> m_secrets;
     std::atomic<std::size_t> m_counted{0};
 };

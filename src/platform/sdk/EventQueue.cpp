@@ -89,6 +89,7 @@ bool EventQueue::Push(const std::string& event) {
     while (m_bytes > m_settings.maxBytes) {
         m_bytes -= m_events.front().size();
         m_events.pop_front();
+        ++m_headNumber;
         ++m_dropped;
     }
     WriteLocked();
@@ -106,8 +107,27 @@ void EventQueue::Pop(std::size_t count) {
     for (std::size_t i = 0; i < count && !m_events.empty(); ++i) {
         m_bytes -= m_events.front().size();
         m_events.pop_front();
+        ++m_headNumber;
     }
     WriteLocked();
+}
+
+EventQueue::Batch EventQueue::PeekBatch(std::size_t count) const {
+    std::lock_guard lock(m_mutex);
+    std::size_t n = std::min(count, m_events.size());
+    return {m_headNumber, {m_events.begin(), m_events.begin() + static_cast<std::ptrdiff_t>(n)}};
+}
+
+void EventQueue::PopBefore(std::uint64_t end) {
+    std::lock_guard lock(m_mutex);
+    bool changed = false;
+    while (m_headNumber < end && !m_events.empty()) {
+        m_bytes -= m_events.front().size();
+        m_events.pop_front();
+        ++m_headNumber;
+        changed = true;
+    }
+    if (changed) WriteLocked();
 }
 
 std::size_t EventQueue::Size() const {

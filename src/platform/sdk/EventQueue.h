@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -33,6 +34,17 @@ public:
     // Takes out the oldest count events (once they were delivered) and writes the file.
     void Pop(std::size_t count);
 
+    // A batch for sending: the oldest events and the number of the first. Every event has a
+    // number, one more than the one before it, so a batch stays known while newer events
+    // push older ones out.
+    struct Batch {
+        std::uint64_t first = 0;
+        std::vector<std::string> events{};
+    };
+    Batch PeekBatch(std::size_t count) const;
+    // Takes out what is left of a delivered batch: the events numbered below end.
+    void PopBefore(std::uint64_t end);
+
     std::size_t Size() const;
     std::size_t Bytes() const;    // of event text held
     std::size_t Dropped() const;  // oldest events dropped for the bound since construction
@@ -45,6 +57,7 @@ private:
     EventQueueSettings m_settings;
     mutable std::mutex m_mutex;
     std::deque<std::string> m_events;
+    std::uint64_t m_headNumber = 0;  // of m_events.front()
     std::size_t m_bytes = 0;
     std::size_t m_dropped = 0;
 };

@@ -58,7 +58,13 @@ public:
     bool IsConfigured() const { return m_delivery.IsConfigured(); }
 
     // Submission on: events are taken; off: they are dropped. On at first.
-    void SetEnabledEventSubmission(bool enabled) { m_submission = enabled; }
+    // Off also holds back what is already queued.
+    void SetEnabledEventSubmission(bool enabled) {
+        m_submission = enabled;
+        m_delivery.SetSubmissionEnabled(enabled);
+    }
+    // Each frame (main thread), with a steady clock in seconds: sends what is queued.
+    void Update(double nowSeconds) { m_delivery.Update(nowSeconds); }
     bool IsEventSubmissionEnabled() const { return m_submission; }
 
     void AddDesignEvent(const std::string& eventId, std::optional<float> value = std::nullopt);
