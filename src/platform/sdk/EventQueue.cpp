@@ -63,10 +63,9 @@ void EventQueue::Load() {
     }
     std::size_t skipped = 0;
     while (std::getline(in, line)) {
-        // A whole line ends with '\n'; getline at the end of a torn file gives it without one.
-        bool whole = !in.eof();
+        // A torn or changed line fails its checksum.
         std::size_t space = line.find(' ');
-        if (!whole || space != 8 || line.substr(0, 8) != ChecksumText(line.substr(9))) {
+        if (space != 8 || line.substr(0, 8) != ChecksumText(line.substr(9))) {
             ++skipped;
             continue;
         }
