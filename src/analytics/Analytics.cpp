@@ -79,7 +79,8 @@ void Analytics::LogLevelUp(std::int32_t level) {
 
 void Analytics::LogEarnVirtualCurrency(const std::string& virtualCurrencyName, std::int32_t amount,
                                        const std::string& itemType, const std::string& itemId) {
-    ForEachEngine([&](IAnalyticsEngine& e) { e.LogEarnVirtualCurrency(virtualCurrencyName, amount, itemType, itemId); });
+    ForEachEngine(
+        [&](IAnalyticsEngine& e) { e.LogEarnVirtualCurrency(virtualCurrencyName, amount, itemType, itemId); });
 }
 
 void Analytics::LogSpendVirtualCurrency(const std::string& virtualCurrencyName, std::int32_t amount,

@@ -9,7 +9,8 @@ EventDelivery::EventDelivery(EventDeliverySettings settings) : m_settings(std::m
     if (m_settings.endpoint.empty()) return;
     if (!IsAcceptableEndpoint(m_settings.endpoint)) {
         // The address may carry a key in its query: it is not repeated here.
-        Log::Warning(m_settings.tag + " The configured endpoint is neither https nor loopback; events are only counted");
+        Log::Warning(m_settings.tag +
+                     " The configured endpoint is neither https nor loopback; events are only counted");
         return;
     }
     m_queue = std::make_unique<EventQueue>(

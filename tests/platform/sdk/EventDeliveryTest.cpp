@@ -24,10 +24,12 @@ TEST(EventDeliveryTest, OnlyHttpsOrLoopbackHttpEndpointsAreUsed) {
         bool used;
     };
     const std::vector<Case> cases = {
-        {"https://events.example.org/v1", true}, {"http://127.0.0.1:8080/e", true}, {"http://[::1]:9/e", true},
-        {"http://localhost/e", true},            {"http://127.0.0.1", true},        {"http://events.example.org", false},
-        {"http://127.0.0.1.example.org/", false}, {"http://localhostile.org", false}, {"ftp://127.0.0.1", false},
-        {"https://", false},                      {"file:///tmp/e", false},
+        {"https://events.example.org/v1", true},  {"http://127.0.0.1:8080/e", true},
+        {"http://[::1]:9/e", true},               {"http://localhost/e", true},
+        {"http://127.0.0.1", true},               {"http://events.example.org", false},
+        {"http://127.0.0.1.example.org/", false}, {"http://localhostile.org", false},
+        {"ftp://127.0.0.1", false},               {"https://", false},
+        {"file:///tmp/e", false},
     };
     for (const Case& c : cases) EXPECT_EQ(EventDelivery::IsAcceptableEndpoint(c.endpoint), c.used) << c.endpoint;
 }
