@@ -172,6 +172,12 @@ bool HttpClient::Configure(Transfer& t) {
         range = std::to_string(t.request.rangeStart) + "-";
         curl_easy_setopt(e, CURLOPT_RANGE, range.c_str());  // copied by curl
     }
+    if (t.request.postBody) {
+        // The body lives in the transfer's request until the transfer ends.
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.postBody->size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.request.postBody->data());
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    }
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &HttpClient::OnHeaderLine);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpClient::OnBodyData);

@@ -1,4 +1,4 @@
-// Plain HTTP(S) GETs over libcurl, run on one worker thread (curl's multi interface) so
+// Plain HTTP(S) GETs (and POSTs of a small body) over libcurl, run on one worker thread (curl's multi interface) so
 // the frame never waits on the network. TLS certificates and host names are always
 // verified; redirects are followed within http and https a limited number of times; a
 // transfer fails when it cannot connect in time, when no byte arrives for too long, when
@@ -75,7 +75,7 @@ public:
 
     // The one hook that sees every request before it is sent; an empty function removes it.
     void SetRequestHook(RequestHook hook);
-    // Sends a GET. The returned id is never 0.
+    // Sends the request (a GET, or a POST when it has a body). The returned id is never 0.
     TransferId Start(HttpRequest request, HttpHandlers handlers);
     // Stops a transfer; its onFinished reports "cancelled" unless it has already finished.
     void Cancel(TransferId id);

@@ -25,6 +25,18 @@ TestServer::TestServer() : m_server(std::make_unique<httplib::Server>()) {
     // A connection the client keeps open holds a server thread until this passes, and
     // stopping the server waits for it.
     m_server->set_keep_alive_timeout(1);
+    m_server->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        Fault fault = TakeFault(request.path);
+        {
+            std::lock_guard lock(m_mutex);
+            PathStats& stats = m_stats[request.path];
+            ++stats.requests;
+            stats.authorizations.push_back(request.get_header_value("Authorization"));
+            stats.posted.push_back(request.body);
+        }
+        response.status = fault == Fault::NotFound ? 404 : fault == Fault::ServerError ? 500 : 200;
+        response.set_content(response.status == 200 ? "ok" : "no", "text/plain");
+    });
     m_server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         std::string path = request.path;
         const bool moved = path.starts_with("/moved/");

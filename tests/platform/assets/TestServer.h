@@ -1,7 +1,8 @@
 // An HTTP server on 127.0.0.1 for the download tests (cpp-httplib, in this process). It
 // serves bodies from memory at exact paths, honours Range requests, counts what each path
 // was asked for and sent, and injects a fault on a path for a number of requests.
-// Requests may carry a round tag (the kRoundHeader header): what a round sent is counted
+// POSTs to any path are answered 200 (or with the path's NotFound or ServerError fault) and
+// their bodies kept. Requests may carry a round tag (the kRoundHeader header): what a round sent is counted
 // apart, so a request cancelled by the client but served late is never charged to the
 // round after it.
 #pragma once
@@ -50,6 +51,7 @@ public:
         std::uint64_t bodyBytes = 0;              // sent
         std::vector<std::uint64_t> rangeStarts;   // of requests with a Range header
         std::vector<std::string> authorizations;  // the Authorization header of each request ("" if none)
+        std::vector<std::string> posted;          // the body of each POST, in arrival order
         struct Round {
             std::uint64_t bodyBytes = 0;
             std::vector<std::uint64_t> rangeStarts;
