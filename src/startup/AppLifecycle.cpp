@@ -1,5 +1,6 @@
 #include "startup/AppLifecycle.h"
 
+#include "analytics/Analytics.h"
 #include "platform/app/AppEvents.h"
 #include "platform/core/Runtime.h"
 #include "startup/AppToolkit.h"
@@ -22,7 +23,7 @@ void AppLifecycle::HandlePause() { AppToolkit::TrackAppPause(); }
 
 void AppLifecycle::HandleResume() {
     AppToolkit::TrackAppLaunch();
-    // Analytics::OnResume() follows here once the analytics hub exists.
+    Analytics::OnResume();
 }
 
 }  // namespace quodra

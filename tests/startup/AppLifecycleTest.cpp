@@ -1,5 +1,7 @@
 #include "startup/AppLifecycle.h"
 
+#include "analytics/Analytics.h"
+#include "analytics/JournalEngine.h"
 #include "platform/app/AppEvents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -49,6 +51,23 @@ TEST(AppLifecycleTest, PauseStoresTheMomentAndResumeCountsTheLaunch) {
     EXPECT_EQ(PlayerPrefs::GetInt("app.launch.days"), 1);
     EXPECT_EQ(PlayerPrefs::GetString("app.launch.last.date"),
               StringExtensions::FromDate(std::chrono::floor<DateTicks>(LocalTime(2026, 12, 24, 12))));
+}
+
+TEST(AppLifecycleTest, AResumeReachesTheAnalyticsEnginesOnce) {
+    testing::TestRuntime runtime;
+    testing::PrefsScope prefs;
+    testing::ClockScope clock;
+    clock.Set(LocalTime(2026, 12, 23, 12));
+    Analytics::ResetForTests();
+    std::vector<std::string> journal;
+    Analytics::Setup(Consent::Unknown, {std::make_shared<testing::JournalEngine>("Engine", journal)}, {});
+    GameObject::Create("Lifecycle")->AddComponent<AppLifecycle>();
+    journal.clear();
+
+    AppEvents::NotifyPaused();
+    AppEvents::NotifyResumed();
+    EXPECT_EQ(journal, std::vector<std::string>{"Engine: OnResume"});
+    Analytics::ResetForTests();
 }
 
 TEST(AppLifecycleTest, ADisabledOrDestroyedLifecycleHearsNothing) {
