@@ -16,6 +16,15 @@ std::vector<std::string_view> Segments(std::string_view relative) {
     }
 }
 
+// The relative path's own check, then the folder made absolute and canonical: "" or why not.
+std::string Resolve(const std::filesystem::path& root, std::string_view relative, std::filesystem::path& base) {
+    if (std::string reason = AssetPath::Check(relative); !reason.empty()) return reason;
+    std::error_code ec;
+    base = std::filesystem::weakly_canonical(std::filesystem::absolute(root, ec), ec);
+    if (ec || base.empty()) return "the folder " + root.string() + " cannot be resolved: " + ec.message();
+    return {};
+}
+
 }  // namespace
 
 std::string AssetPath::Check(std::string_view relative) {
@@ -52,11 +61,9 @@ bool AssetPath::IsBelow(const std::filesystem::path& folder, const std::filesyst
 
 AssetPath::Confined AssetPath::Confine(const std::filesystem::path& root, std::string_view relative) {
     namespace fs = std::filesystem;
-    if (std::string reason = Check(relative); !reason.empty()) return {{}, std::move(reason)};
-
+    fs::path base;
+    if (std::string reason = Resolve(root, relative, base); !reason.empty()) return {{}, std::move(reason)};
     std::error_code ec;
-    const fs::path base = fs::weakly_canonical(fs::absolute(root, ec), ec);
-    if (ec || base.empty()) return {{}, "the folder " + root.string() + " cannot be resolved: " + ec.message()};
 
     // Walk down one segment at a time, resolving each link where it is met: a link's
     // target decides where the rest of the path goes.
@@ -84,11 +91,9 @@ AssetPath::Confined AssetPath::Confine(const std::filesystem::path& root, std::s
 
 AssetPath::Confined AssetPath::ConfineWithoutLinks(const std::filesystem::path& root, std::string_view relative) {
     namespace fs = std::filesystem;
-    if (std::string reason = Check(relative); !reason.empty()) return {{}, std::move(reason)};
-
+    fs::path base;
+    if (std::string reason = Resolve(root, relative, base); !reason.empty()) return {{}, std::move(reason)};
     std::error_code ec;
-    const fs::path base = fs::weakly_canonical(fs::absolute(root, ec), ec);
-    if (ec || base.empty()) return {{}, "the folder " + root.string() + " cannot be resolved: " + ec.message()};
     fs::path current = base;
     bool beyond = false;  // below a segment that does not exist, nothing can be a link
     for (const std::string_view segment : Segments(relative)) {
