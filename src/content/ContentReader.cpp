@@ -102,26 +102,41 @@ std::string ContentReader::Guid(const nlohmann::json& value, std::string_view wh
     return Lower(value.get<std::string>());
 }
 
-std::shared_ptr<Sprite> ContentReader::SpriteValue(const nlohmann::json& value, std::string_view what) {
-    std::string guid;
-    float pixelsPerUnit = kDefaultPixelsPerUnit;
-    Vector2 pivot{0.5f, 0.5f};
+PictureRef ContentReader::PictureValue(const nlohmann::json& value, std::string_view what) {
+    PictureRef picture;
+    picture.pixelsPerUnit = kDefaultPixelsPerUnit;
     if (value.is_object()) {
-        guid = Guid(Field(value, "texture"), std::string(what) + ".texture");
+        picture.texture = Guid(Field(value, "texture"), std::string(what) + ".texture");
         if (Present(value, "pixelsPerUnit")) {
-            pixelsPerUnit = Number(value, "pixelsPerUnit");
-            if (pixelsPerUnit <= 0.0f) Fail("the picture '" + std::string(what) + "' needs pixelsPerUnit above 0");
+            picture.pixelsPerUnit = Number(value, "pixelsPerUnit");
+            if (picture.pixelsPerUnit <= 0.0f)
+                Fail("the picture '" + std::string(what) + "' needs pixelsPerUnit above 0");
         }
-        if (Present(value, "pivot")) pivot = Point(value["pivot"], std::string(what) + ".pivot");
+        if (Present(value, "pivot")) picture.pivot = Point(value["pivot"], std::string(what) + ".pivot");
     } else {
-        guid = Guid(value, what);
+        picture.texture = Guid(value, what);
     }
+    return picture;
+}
+
+PictureRef ContentReader::PictureField(const nlohmann::json& obj, std::string_view field) {
+    return PictureValue(Field(obj, field), field);
+}
+
+std::optional<PictureRef> ContentReader::OptionalPictureField(const nlohmann::json& obj, std::string_view field) {
+    if (!Present(obj, field)) return std::nullopt;
+    return PictureValue(obj.at(std::string(field)), field);
+}
+
+std::shared_ptr<Sprite> ContentReader::SpriteValue(const nlohmann::json& value, std::string_view what) {
+    const PictureRef picture = PictureValue(value, what);
+    const std::string& guid = picture.texture;
     if (std::find(m_textureGuids.begin(), m_textureGuids.end(), guid) == m_textureGuids.end())
         m_textureGuids.push_back(guid);
     if (!m_textures) return nullptr;
     const auto it = m_textures->find(guid);
     if (it == m_textures->end() || !it->second) Fail("the picture '" + std::string(what) + "' was not loaded");
-    return Sprite::Create(it->second, TextureRect::Whole(it->second), pivot, pixelsPerUnit);
+    return Sprite::Create(it->second, TextureRect::Whole(it->second), picture.pivot, picture.pixelsPerUnit);
 }
 
 std::shared_ptr<Sprite> ContentReader::SpriteField(const nlohmann::json& obj, std::string_view field) {

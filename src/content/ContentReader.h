@@ -6,6 +6,7 @@
 
 #include "content/ContentError.h"
 #include "content/ContentRef.h"
+#include "content/PictureRef.h"
 #include "platform/core/Color.h"
 #include "platform/core/Vector.h"
 
@@ -49,6 +50,10 @@ public:
     std::shared_ptr<Sprite> SpriteValue(const nlohmann::json& value, std::string_view what);
     std::shared_ptr<Sprite> SpriteField(const nlohmann::json& obj, std::string_view field);
     std::shared_ptr<Sprite> OptionalSpriteField(const nlohmann::json& obj, std::string_view field);
+    // A picture named but not loaded: it is not among the pictures collected for the asset.
+    PictureRef PictureValue(const nlohmann::json& value, std::string_view what);
+    PictureRef PictureField(const nlohmann::json& obj, std::string_view field);
+    std::optional<PictureRef> OptionalPictureField(const nlohmann::json& obj, std::string_view field);
     std::string Guid(const nlohmann::json& value, std::string_view what);
 
     template <class T>

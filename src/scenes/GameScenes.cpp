@@ -3,13 +3,17 @@
 #include "platform/assets/AssetCollection.h"
 #include "platform/assets/ContentDelivery.h"
 #include "platform/core/Runtime.h"
+#include "scenes/MainScene.h"
 #include "scenes/StartupScene.h"
 
 #include <string>
 
 namespace quodra::scenes {
 
-void RegisterAll(Runtime& runtime) { runtime.RegisterScene(std::string(kStartup), BuildStartup); }
+void RegisterAll(Runtime& runtime) {
+    runtime.RegisterScene(std::string(kStartup), BuildStartup);
+    runtime.RegisterScene(std::string(kMain), BuildMain);
+}
 
 void InstallContent(Runtime& runtime, const std::filesystem::path& assetsDir, const std::filesystem::path& cacheDir,
                     const std::optional<std::string>& contentUrl) {

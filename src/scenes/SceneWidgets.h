@@ -10,6 +10,7 @@
 namespace quodra {
 
 class GameObject;
+class Spinner;
 class Text;
 class Transform;
 
@@ -35,6 +36,10 @@ struct LabelStyle {
 
 // A centred label filling its parent, styled as the game's titles and buttons are.
 Text& CreateLabel(const std::string& name, Transform& parent, const std::string& text, const LabelStyle& style);
+
+// The full-screen loading spinner over a dimmed screen that takes every tap meanwhile:
+// hidden until toggled on. A ring of dots fading round, drawn at run time.
+Spinner& CreateSpinner(const std::string& name, Transform& parent);
 
 }  // namespace scenes
 }  // namespace quodra

@@ -1,22 +1,24 @@
 #include "scenes/StartupScene.h"
 
+#include "analytics/AnalyticsPump.h"
 #include "content/ContentIds.h"
 #include "content/DataProvider.h"
-#include "frame/GameManager.h"
-#include "frame/StateManager.h"
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/anim/UiSkeletonRenderer.h"
 #include "platform/assets/RemoteContentConfig.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Ref.h"
-#include "platform/particles/ParticleTemplate.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/SceneWidgets.h"
 #include "services/HapticManager.h"
-#include "services/ParticleManager.h"
 #include "services/SoundAsset.h"
 #include "services/SoundManager.h"
 #include "startup/AppLifecycle.h"
 #include "startup/FirstFrameGate.h"
-#include "startup/LaunchTracker.h"
+#include "startup/SeasonList.h"
+#include "startup/StartupSceneController.h"
+#include "startup/StartupSeasonManager.h"
 #include "storage/SaveManager.h"
 
 #include <string>
@@ -25,14 +27,14 @@
 namespace quodra::scenes {
 namespace {
 
-// Starts the content provider with the scene; the splash sequence will take this over.
-class ContentStart : public Component {
-protected:
-    void Start() override {
-        if (DataProvider* provider = DataProvider::Instance())
-            provider->Initialize([] { Log::Info("Content ready"); });
-    }
-};
+// Splash layout, in reference pixels of the 1920 x 1080 canvas. The canvas grows in width
+// up to 21:9 and in height down to 4:3, so the logo hangs from the top edge and the mascot
+// stands on the bottom one, and the pictures behind them cover whatever the shape.
+constexpr Vector2 kLogoSize{1000.0f, 400.0f};
+constexpr float kLogoTopMargin = 70.0f;
+constexpr Vector2 kMascotFeet{-430.0f, 70.0f};  // from the bottom edge's middle: beside what the
+                                                  // background has in its centre
+constexpr float kMascotScale = 90.0f;   // canvas units per skeleton unit: about 470 tall
 
 void AddDataProvider(GameObject& services) {
     auto* provider = services.AddComponent<DataProvider>();
@@ -45,56 +47,102 @@ void AddDataProvider(GameObject& services) {
                                std::string(RemoteContentConfig::kDevelopmentAccessToken)};
     provider->m_production = {std::string(RemoteContentConfig::kProductionBucketId),
                               std::string(RemoteContentConfig::kProductionAccessToken)};
-    services.AddComponent<ContentStart>();
-}
-
-// The sounds (decoded off the main thread from here on) and the particle effects.
-void LoadServiceAssets(GameObject& services) {
-    services.GetComponent<SoundManager>()->m_soundList = SoundAsset::LoadList("SoundList");
-    std::vector<ParticleData> effects;
-    for (const char* id : {"MagicPoof", "Sparks_Explosion"})
-        effects.push_back({id, ParticleTemplate::Load(std::string("particles/") + id)});
-    services.GetComponent<ParticleManager>()->m_particlesList = std::move(effects);
 }
 
 GameObject& AddServices() {
     GameObject* services = GameObject::Create("Services");
-    services->AddComponent<StateManager>()->m_persistAcrossScene = true;
     services->AddComponent<SaveManager>()->m_persistAcrossScene = true;
     services->AddComponent<SoundManager>()->m_persistAcrossScene = true;
     services->AddComponent<HapticManager>()->m_persistAcrossScene = true;
-    services->AddComponent<ParticleManager>()->m_persistAcrossScene = true;
     AddDataProvider(*services);
-    services->AddComponent<LaunchTracker>();
     return *services;
 }
 
-void AddTitle() {
-    GameObject& canvas = CreateCanvas("Canvas");
+// Wakes with the scene: the theme list is read while the first frames are drawn.
+void AddSeasons() {
+    auto* seasons = GameObject::Create("Seasons")->AddComponent<StartupSeasonManager>();
+    seasons->m_persistAcrossScene = true;
+    seasons->m_seasonList = ContentRef<SeasonList>(std::string(SeasonList::kGuid));
+}
+
+GameObject& AddPicture(const std::string& name, Transform& parent, ImageFit fit) {
+    GameObject& place = CreateFilling(name, parent);
+    place.AddComponent<RawImage>()->SetFit(fit);
+    return place;
+}
+
+GameObject& AddLogo(Transform& canvas) {
+    GameObject& logo = AddPicture("Logo", canvas, ImageFit::Contain);
+    RectTransform& rect = RectTransform::Of(logo);
+    rect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    rect.SetPivot({0.5f, 1.0f});
+    rect.SetSizeDelta(kLogoSize);
+    rect.SetAnchoredPosition({0.0f, -kLogoTopMargin});
+    return logo;
+}
+
+GameObject& AddMascot(Transform& canvas) {
+    GameObject* mascot = GameObject::Create("Mascot", &canvas);
+    RectTransform& rect = RectTransform::Of(*mascot);
+    rect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    rect.SetAnchoredPosition(kMascotFeet);
+    mascot->GetTransform().SetLocalScale({kMascotScale, kMascotScale, 1.0f});
+    mascot->AddComponent<SkeletonAnimation>();
+    mascot->AddComponent<UiSkeletonRenderer>();
+    return *mascot;
+}
+
+GameObject& AddFallbackTitle(Transform& canvas) {
     LabelStyle title;
     title.size = 220;
     title.top = Color::FromBytes(0xFF, 0xD2, 0x3F);
     title.bottom = Color::FromBytes(0xFF, 0x6B, 0x3D);
     title.outline = 10.0f;
     title.outlineColor = Color::FromBytes(0x5A, 0x2D, 0x82);
-    CreateLabel("Title", canvas.GetTransform(), "Quodra", title);
+    return CreateLabel("Title", canvas, "Quodra", title).GetGameObject();
+}
+
+// The splash: everything stays hidden until the theme's pictures are in.
+void AddSplash(StartupSceneController& controller) {
+    GameObject& canvas = CreateCanvas("Canvas");
+    Transform& root = canvas.GetTransform();
+    GameObject& background = AddPicture("Background", root, ImageFit::Cover);
+    auto* backgroundImage = background.GetComponent<RawImage>();
+    backgroundImage->SetEnabled(false);
+    GameObject& scenery = AddPicture("Scenery", root, ImageFit::Cover);
+    GameObject& logo = AddLogo(root);
+    GameObject& mascot = AddMascot(root);
+    GameObject& title = AddFallbackTitle(root);
+    for (GameObject* piece : {&scenery, &logo, &mascot, &title}) piece->SetActive(false);
+
+    controller.m_canvas = Ref<RectTransform>(&RectTransform::Of(canvas));
+    controller.m_background = Ref<RawImage>(backgroundImage);
+    controller.m_scenery = Ref<GameObject>(&scenery);
+    controller.m_logo = Ref<GameObject>(&logo);
+    controller.m_mascot = Ref<GameObject>(&mascot);
+    controller.m_fallbackTitle = Ref<GameObject>(&title);
 }
 
 }  // namespace
 
 void BuildStartup() {
     CreateMainCamera(Color::FromBytes(0xFF, 0xF1, 0xD6));
-    AddTitle();
-    // Not needed to draw the first frame: they start once it is on the screen.
+    auto* controller = GameObject::Create("StartupSceneController")->AddComponent<StartupSceneController>();
+    AddSplash(*controller);
+    AddSeasons();
+    // Not needed to draw the first frame: they wake once it is on the screen.
     GameObject& services = AddServices();
+    controller->m_services = Ref<GameObject>(&services);
     GameObject* lifecycle = GameObject::Create("AppLifecycle");
     lifecycle->AddComponent<AppLifecycle>();
-    GameObject* game = GameObject::Create("GameManager");
-    game->AddComponent<GameManager>();
+    GameObject* analytics = GameObject::Create("AnalyticsPump");
+    analytics->AddComponent<AnalyticsPump>();
     GameObject::Create("FirstFrameGate")
-        ->AddComponent<FirstFrameGate>(std::vector<GameObject*>{&services, lifecycle, game},
+        ->AddComponent<FirstFrameGate>(std::vector<GameObject*>{&services, lifecycle, analytics},
                                        [services = Ref<GameObject>(&services)] {
-                                           if (services) LoadServiceAssets(*services);
+                                           if (services)
+                                               services->GetComponent<SoundManager>()->m_soundList =
+                                                   SoundAsset::LoadList("SoundList");
                                        });
 }
 

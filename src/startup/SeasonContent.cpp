@@ -29,9 +29,9 @@ std::shared_ptr<const SeasonContent> SeasonContent::Read(const nlohmann::json& v
     if (reader.Present(value, "start")) definition.startDate = ReadDayMonth(value, reader, definition.id, "start");
     if (reader.Present(value, "end")) definition.endDate = ReadDayMonth(value, reader, definition.id, "end");
     definition.pandaAnimation = reader.OptionalRef<AnimationTemplate>(value, "mascot");
-    definition.logo = reader.SpriteField(value, "logo");
-    definition.scenery = reader.OptionalSpriteField(value, "scenery");
-    definition.background = reader.SpriteField(value, "background");
+    definition.logo = reader.PictureField(value, "logo");
+    definition.scenery = reader.OptionalPictureField(value, "scenery");
+    definition.background = reader.PictureField(value, "background");
     return std::make_shared<const SeasonContent>(std::move(definition));
 }
 

@@ -1,11 +1,14 @@
 // One seasonal theme of the splash and the home background: the calendar window in which
 // it shows (day and month, no year), the mascot animation, the logo, optional scenery,
 // the background picture and its name. Read-only once made; a theme list holds the
-// everyday theme first and the dated ones after it.
+// everyday theme first and the dated ones after it. The pictures and the mascot are named,
+// not loaded: only the theme shown is loaded (SeasonLook), as every theme's full-screen
+// pictures together would take more memory than the rest of the game.
 #pragma once
 
 #include "content/AnimationTemplate.h"
 #include "content/ContentRef.h"
+#include "content/PictureRef.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -17,7 +20,6 @@
 namespace quodra {
 
 class ContentReader;
-class Sprite;
 
 class SeasonContent {
 public:
@@ -31,10 +33,10 @@ public:
         std::string id;
         DayMonth startDate;  // first day shown
         DayMonth endDate;    // first day no longer shown
-        std::optional<ContentRef<AnimationTemplate>> pandaAnimation;  // absent: no mascot on the splash
-        std::shared_ptr<Sprite> logo;
-        std::shared_ptr<Sprite> scenery;     // null: none
-        std::shared_ptr<Sprite> background;  // splash and home screen
+        std::optional<ContentRef<AnimationTemplate>> pandaAnimation{};  // absent: no mascot on the splash
+        PictureRef logo{};
+        std::optional<PictureRef> scenery{};  // none: the splash has no scenery
+        PictureRef background{};            // splash and home screen
     };
 
     explicit SeasonContent(Definition definition) : m_definition(std::move(definition)) {}
@@ -43,9 +45,9 @@ public:
     DayMonth StartDate() const { return m_definition.startDate; }
     DayMonth EndDate() const { return m_definition.endDate; }
     const std::optional<ContentRef<AnimationTemplate>>& PandaAnimation() const { return m_definition.pandaAnimation; }
-    const std::shared_ptr<Sprite>& Logo() const { return m_definition.logo; }
-    const std::shared_ptr<Sprite>& Scenery() const { return m_definition.scenery; }
-    const std::shared_ptr<Sprite>& Background() const { return m_definition.background; }
+    const PictureRef& Logo() const { return m_definition.logo; }
+    const std::optional<PictureRef>& Scenery() const { return m_definition.scenery; }
+    const PictureRef& Background() const { return m_definition.background; }
 
     // One theme of a baked theme list:
     //   {"id", "start": [day, month], "end": [day, month], "background": <picture>,

@@ -1,7 +1,10 @@
 #include "startup/StartupSeasonManager.h"
 
+#include "content/ContentLoader.h"
 #include "platform/app/SystemClock.h"
+#include "platform/assets/ContentDelivery.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 
 #include <chrono>
 #include <ctime>
@@ -43,7 +46,58 @@ std::optional<SystemClock::TimePoint> LocalMidnight(int tmYear, SeasonContent::D
     return std::chrono::system_clock::from_time_t(seconds);
 }
 
+std::string ErrorText(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "no list";
+}
+
 }  // namespace
+
+StartupSeasonManager::StartupSeasonManager() = default;
+
+StartupSeasonManager::~StartupSeasonManager() {
+    if (m_requested) m_loader->Release(m_seasonList->AssetGUID());
+}
+
+void StartupSeasonManager::Awake() {
+    SingletonMB::Awake();
+    if (m_seasonList) LoadList();
+}
+
+void StartupSeasonManager::LoadList() {
+    ContentDelivery* delivery = Runtime::Current().Find<ContentDelivery>();
+    if (!delivery) {
+        Log::Error(std::string(kTag) + "no content to load the themes from: the everyday look stays");
+        return;
+    }
+    m_loading = true;
+    m_loader = std::make_unique<ContentLoader>(delivery->Assets());
+    Ref<StartupSeasonManager> self(this);
+    delivery->OpenEmbedded([self, delivery](const std::string& error) {
+        if (!self) return;
+        if (!error.empty()) {
+            Log::Error(std::string(kTag) + "the themes cannot be read (" + error + "): the everyday look stays");
+            self->m_loading = false;
+            return;
+        }
+        self->m_requested = true;
+        self->m_loader->Load<SeasonList>(
+            *self->m_seasonList, [self](std::shared_ptr<const SeasonList> list, std::exception_ptr failure) {
+                if (!self) return;
+                self->m_loading = false;
+                if (!list) {
+                    Log::Error(std::string(kTag) + "the themes cannot be read (" + ErrorText(failure) +
+                               "): the everyday look stays");
+                    return;
+                }
+                self->m_listOfSeasonContents = list->Seasons();
+            });
+    });
+}
 
 std::shared_ptr<const SeasonContent> StartupSeasonManager::CheckDate() const {
     if (m_listOfSeasonContents.empty()) {

@@ -6,12 +6,17 @@
 #pragma once
 
 #include "base/SingletonMB.h"
+#include "content/ContentRef.h"
 #include "startup/SeasonContent.h"
+#include "startup/SeasonList.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quodra {
+
+class ContentLoader;
 
 class StartupSeasonManager : public SingletonMB<StartupSeasonManager> {
 public:
@@ -26,6 +31,26 @@ public:
 
     // The themes, everyday first (configuration). Null entries are passed over.
     std::vector<std::shared_ptr<const SeasonContent>> m_listOfSeasonContents;
+    // Configuration: a baked list of the embedded collection that fills the themes when the
+    // manager wakes (the list alone: the pictures load with the theme shown). A list that
+    // does not load is logged and leaves the themes as they were.
+    std::optional<ContentRef<SeasonList>> m_seasonList;
+
+    // True from waking until the baked list has answered.
+    bool IsLoading() const { return m_loading; }
+
+    StartupSeasonManager();
+    ~StartupSeasonManager() override;
+
+protected:
+    void Awake() override;
+
+private:
+    void LoadList();
+
+    std::unique_ptr<ContentLoader> m_loader;
+    bool m_loading = false;
+    bool m_requested = false;  // the loader holds the list until the manager goes
 };
 
 }  // namespace quodra

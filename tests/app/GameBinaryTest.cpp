@@ -42,7 +42,7 @@ TEST(GameBinaryTest, ScreenshotFlagWritesTheLastFrameAsAPng) {
     GameProcess game;
     testing::TempDir dir;
     const auto shot = dir.Path() / "shot.png";
-    const GameProcess::Result run = game.Run("--headless --frames 3 --window 320x200 --data-dir '" +
+    const GameProcess::Result run = game.Run("--headless --frames 12 --fixed-dt 0.016 --window 320x200 --data-dir '" +
                                              dir.Path().string() + "' --screenshot '" + shot.string() + "'");
     EXPECT_EQ(run.status, 0) << run.output;
     const std::string png = ReadFile(shot);
@@ -56,20 +56,22 @@ TEST(GameBinaryTest, ScreenshotFlagWritesTheLastFrameAsAPng) {
     EXPECT_EQ(be32(16), 320u);
     EXPECT_EQ(be32(20), 200u);
 
-    // It shows the first scene: its background in a corner, its title across the middle.
+    // It shows the splash, dressed: pictures, not the plain colour the window opens with.
     const std::shared_ptr<Texture> frame = Texture::Load(shot);
     ASSERT_NE(frame, nullptr);
-    const Color corner = frame->GetPixel(2, 2);
-    int differing = 0;
-    for (int x = 0; x < 320; ++x) differing += frame->GetPixel(x, 100) == corner ? 0 : 1;
-    EXPECT_GT(corner.r, 0.9f);
-    EXPECT_GT(differing, 40);
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < 200; y += 4)
+        for (int x = 0; x < 320; x += 4) {
+            const Color c = frame->GetPixel(x, y);
+            colours.insert((std::uint32_t(c.r * 255) << 16) | (std::uint32_t(c.g * 255) << 8) | std::uint32_t(c.b * 255));
+        }
+    EXPECT_GT(colours.size(), 64u);
 }
 
 TEST(GameBinaryTest, TwoRunsOnOneDataFolderCountOneLaunchDayAndInstallOnce) {
     GameProcess game;
     testing::TempDir dir;
-    const std::string args = "--headless --frames 10 --data-dir '" + dir.Path().string() + "'";
+    const std::string args = "--headless --frames 12 --fixed-dt 0.016 --data-dir '" + dir.Path().string() + "'";
     const auto prefs = dir.Path() / "prefs.sqlite";
     const GameProcess::Result first = game.Run(args);
     ASSERT_EQ(first.status, 0) << first.output;
@@ -100,7 +102,7 @@ TEST(GameBinaryTest, WithoutADataDirThePreferencesGoToTheXdgDataFolder) {
                           Case{"env XDG_DATA_HOME=relative/data", ".local/share/quodra/prefs.sqlite"}}) {
         SCOPED_TRACE(c.environment);
         GameProcess game;
-        const GameProcess::Result run = game.Run("--headless --frames 4", c.environment);
+        const GameProcess::Result run = game.Run("--headless --frames 12 --fixed-dt 0.016", c.environment);
         ASSERT_EQ(run.status, 0) << run.output;
         const std::filesystem::path prefs = game.Home() / c.prefs;
         ASSERT_TRUE(std::filesystem::exists(prefs)) << run.output;

@@ -3,7 +3,6 @@
 #include "frame/StateManager.h"
 #include "platform/core/Application.h"
 
-#include "support/StartupScene.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -61,18 +60,6 @@ TEST(GameManagerTest, DestroyedGameManagerIsNotCalledByALongerLivedStateManager)
     runtime.Step();  // frees the destroyed object's memory
     states->ChangeState("game");  // would call into freed memory if still subscribed
     EXPECT_EQ(states->CurrentState(), "game");
-}
-
-TEST(GameManagerTest, TheFirstSceneHoldsBothServicesAndEntersMenu) {
-    testing::TestRuntime runtime;
-    LogCapture log;
-    testing::StartupScene scene(runtime);
-    ASSERT_TRUE(scene.Loaded()) << scene.WhyNot();
-    runtime.Step(3);  // the services start once the first frame is on the screen
-    ASSERT_NE(StateManager::Instance(), nullptr);
-    ASSERT_NE(GameManager::Instance(), nullptr);
-    EXPECT_EQ(StateManager::Instance()->CurrentState(), "menu");
-    EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
 }
 
 struct RecordingState : IState {

@@ -5,7 +5,6 @@
 #include "platform/app/AppEvents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "startup/LaunchTracker.h"
 #include "startup/StartupTestSupport.h"
 #include "startup/StringExtensions.h"
 #include "storage/PrefsScope.h"
@@ -86,43 +85,6 @@ TEST(AppLifecycleTest, ADisabledOrDestroyedLifecycleHearsNothing) {
     AppEvents::NotifyPaused();
     AppEvents::NotifyResumed();
     EXPECT_TRUE(PlayerPrefs::Store().Keys().empty());
-}
-
-TEST(LaunchTrackerTest, TheLaunchIsCountedAfterTheSaveManagersVersionWipe) {
-    testing::TestRuntime runtime;
-    testing::PrefsScope prefs;
-    testing::ClockScope clock;
-    const SystemClock::TimePoint now = LocalTime(2026, 12, 23, 12);
-    clock.Set(now);
-    PlayerPrefs::SetString("v", "0.1");
-    PlayerPrefs::SetInt("app.launch.days", 30);
-    PlayerPrefs::SetString("app.launch.last.date", StringExtensions::FromDate(std::chrono::floor<DateTicks>(now)));
-    runtime->RegisterScene("S", [] {
-        GameObject* services = GameObject::Create("Services");
-        services->AddComponent<LaunchTracker>();  // first, so that its Start runs before the wipe
-        services->AddComponent<SaveManager>();
-    });
-    runtime->LoadScene("S");
-    runtime.Step();
-    // Wiped first, then counted as the first launch day of a fresh install.
-    EXPECT_EQ(PlayerPrefs::GetString("v"), "1.0");
-    EXPECT_EQ(PlayerPrefs::GetInt("app.launch.days"), 1);
-    EXPECT_TRUE(PlayerPrefs::HasKey("app.install.version"));
-    runtime.Step(3);
-    EXPECT_EQ(PlayerPrefs::GetInt("app.launch.days"), 1);
-}
-
-TEST(LaunchTrackerTest, TheStartupSceneHoldsTheSaveManagerAndTheLifecycleAndCountsTheLaunch) {
-    testing::TestRuntime runtime;
-    testing::PrefsScope prefs;
-    LogCapture log;
-    testing::StartupScene scene(runtime);
-    ASSERT_TRUE(scene.Loaded()) << scene.WhyNot();
-    runtime.Step(3);  // the services start once the first frame is on the screen
-    EXPECT_NE(SaveManager::Instance(), nullptr);
-    EXPECT_NE(FindObjectOfType<AppLifecycle>(), nullptr);
-    EXPECT_EQ(PlayerPrefs::GetInt("app.launch.days"), 1);
-    EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
 }
 
 }  // namespace

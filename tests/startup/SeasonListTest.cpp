@@ -1,5 +1,8 @@
 #include "startup/SeasonList.h"
 
+#include "platform/anim/AnimationTemplate.h"
+#include "startup/SeasonLook.h"
+
 #include "content/ContentError.h"
 #include "content/ContentLoader.h"
 #include "content/ContentReader.h"
@@ -57,8 +60,13 @@ TEST(SeasonListTest, ThemesKeepTheirOrderDatesAndReferences) {
     EXPECT_EQ(dated.EndDate().month, 12);
     ASSERT_TRUE(dated.PandaAnimation().has_value());
     EXPECT_EQ(dated.PandaAnimation()->AssetGUID(), kMascot);
-    // Each picture is asked for once, the scenery only where a theme has it.
-    EXPECT_EQ(reader.TextureGuids(), (std::vector<std::string>{kLogo, kBackground, kScenery}));
+    // The pictures are named, not loaded with the list: only the theme shown loads them.
+    EXPECT_TRUE(reader.TextureGuids().empty());
+    EXPECT_EQ(dated.Logo().texture, kLogo);
+    EXPECT_EQ(dated.Background().texture, kBackground);
+    ASSERT_TRUE(dated.Scenery().has_value());
+    EXPECT_EQ(dated.Scenery()->texture, kScenery);
+    EXPECT_FALSE(list->Seasons()[0]->Scenery().has_value());
 }
 
 TEST(SeasonListTest, BrokenListsAreRefusedSayingWhy) {
@@ -155,12 +163,23 @@ TEST(SeasonListTest, TheBakedThemesLoadThroughTheGamesLoader) {
             EXPECT_EQ(season.EndDate().day, source["end"][0].get<int>());
             EXPECT_EQ(season.EndDate().month, source["end"][1].get<int>());
         }
-        ASSERT_NE(season.Background(), nullptr);
-        EXPECT_EQ(season.Background()->GetTexture()->Width(), 2048);
-        EXPECT_EQ(season.Background()->GetTexture()->Height(), 1152);
-        EXPECT_NE(season.Logo(), nullptr);
-        EXPECT_EQ(season.Scenery() != nullptr, source.contains("scenery"));
+        EXPECT_EQ(season.Scenery().has_value(), source.contains("scenery"));
         EXPECT_TRUE(season.PandaAnimation().has_value());
+        // The splash's look of every shipped theme loads whole.
+        SeasonLook look(delivery.Assets());
+        bool ready = false;
+        look.Load(season, SeasonLook::Use::Splash, [&](const SeasonLook::Pictures&) { ready = true; });
+        EXPECT_FALSE(ready);  // never inside the call
+        ASSERT_TRUE(runUntil([&] { return ready; }));
+        const SeasonLook::Pictures& pictures = look.Loaded();
+        ASSERT_NE(pictures.background, nullptr);
+        EXPECT_EQ(pictures.background->Width(), 2048);
+        EXPECT_EQ(pictures.background->Height(), 1152);
+        EXPECT_NE(pictures.logo, nullptr);
+        EXPECT_EQ(pictures.scenery != nullptr, source.contains("scenery"));
+        ASSERT_NE(pictures.mascot, nullptr);
+        EXPECT_NE(pictures.mascot->FindAnimation("Hello"), nullptr);
+        EXPECT_NE(pictures.mascot->FindAnimation("Idle"), nullptr);
     }
     EXPECT_TRUE(loader.Release(SeasonList::kGuid));
 }

@@ -5,21 +5,38 @@
 // clips ready. Header-only: the suites that use it link the scenes and audio libraries.
 #pragma once
 
+#include "platform/assets/AssetSystem.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/input/InputSystem.h"
 #include "scenes/GameScenes.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 #include "support/TestRuntime.h"
 
+#include <functional>
 #include <string>
 
 namespace quodra::testing {
+
+// Runs frames of dt until done() holds (checked before each frame), at most maxFrames. As
+// the game's fixed-step runs do, each frame first waits for what the last one asked the
+// asset and sound workers for. True when done() held.
+inline bool RunUntil(TestRuntime& runtime, const std::function<bool()>& done, int maxFrames = 2000,
+                     double dt = 1.0 / 60.0) {
+    for (int frame = 0; frame < maxFrames && !done(); ++frame) {
+        if (AssetSystem* assets = AssetSystem::Current()) assets->WaitUntilIdle();
+        AudioClip::WaitUntilDecoded();
+        runtime.Step(1, dt);
+    }
+    return done();
+}
 
 class StartupScene {
 public:
     explicit StartupScene(TestRuntime& runtime) {
         m_audio = AudioDevice::OpenSilent(&m_whyNot);
+        runtime->FindOrInstall<InputSystem>();  // as the game host does
         scenes::InstallContent(*runtime, QUODRA_TEST_ASSETS_DIR, m_cache.Path(), "http://127.0.0.1:9");
         scenes::RegisterAll(*runtime);
         m_loaded = m_audio && runtime->LoadScene(std::string(scenes::kStartup));

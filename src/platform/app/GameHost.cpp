@@ -5,6 +5,7 @@
 #include "platform/app/AppEvents.h"
 #include "platform/app/DeviceLocale.h"
 #include "platform/app/ObjectLookup.h"
+#include "platform/assets/AssetSystem.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/input/InputSystem.h"
@@ -197,8 +198,10 @@ int GameHost::RunFrames(Runtime& runtime) {
         if (runtime.QuitRequested()) break;
         if (m_options.frames && frames >= *m_options.frames) break;
         if (m_options.fixedDeltaTime) {
-            // What a frame asked to decode is ready in the next, however fast the machine.
+            // What a frame asked to decode or load is ready in the next, however fast the
+            // machine.
             AudioClip::WaitUntilDecoded();
+            if (AssetSystem* assets = AssetSystem::Current()) assets->WaitUntilIdle();
             continue;
         }
         const bool asleep = m_platform->minimised || m_platform->background;

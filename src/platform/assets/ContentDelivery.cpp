@@ -33,6 +33,13 @@ void ContentDelivery::Initialize(Done done) {
     });
 }
 
+void ContentDelivery::OpenEmbedded(Done done) {
+    std::weak_ptr<bool> alive = m_alive;
+    m_assets.OpenCollectionAsync(m_settings.embeddedRoot, [alive, done = std::move(done)](const std::string& error) {
+        if (!alive.expired() && done) done(error);
+    });
+}
+
 void ContentDelivery::SetRemoteAddress(std::string bucketId, std::string badge) {
     if (m_downloader && m_downloader->Busy()) {
         Log::Warning("The remote content address cannot change while a download runs; kept as it was");

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/NumberText.h"
 
 #include <cmath>
@@ -46,6 +47,12 @@ std::vector<Span> Split(float a0, float a1) {
     return spans;
 }
 
+// Width over height of the picture as the UV rect shows it; 0 when it has no size.
+float PictureAspect(const Texture* texture, const UiRect& uv) {
+    if (!texture || texture->Height() <= 0 || uv.height == 0.0f) return 0.0f;
+    return std::abs(texture->Width() * uv.width) / std::abs(texture->Height() * uv.height);
+}
+
 }  // namespace
 
 void RawImage::SetUvRect(UiRect uvRect) {
@@ -60,9 +67,23 @@ void RawImage::SetUvRect(UiRect uvRect) {
 
 void RawImage::Draw(DrawList& list, const DrawArgs& args) {
     const Color c = GetColor();
-    const UiRect& r = args.rect;
-    const std::vector<Span> columns = Split(m_uvRect.x, m_uvRect.x + m_uvRect.width);
-    const std::vector<Span> rows = Split(m_uvRect.y, m_uvRect.y + m_uvRect.height);
+    UiRect r = args.rect;
+    UiRect uv = m_uvRect;
+    const float picture = PictureAspect(m_texture.get(), uv);
+    const float element = r.height > 0.0f ? r.width / r.height : 0.0f;
+    if (m_fit != ImageFit::Stretch && picture > 0.0f && element > 0.0f) {
+        // The share of the rect (Contain) or of the UV rect (Cover) kept along each axis.
+        const bool wider = picture > element;
+        const float keepX = m_fit == ImageFit::Cover ? (wider ? element / picture : 1.0f)
+                                                     : (wider ? 1.0f : picture / element);
+        const float keepY = m_fit == ImageFit::Cover ? (wider ? 1.0f : picture / element)
+                                                     : (wider ? element / picture : 1.0f);
+        UiRect& cut = m_fit == ImageFit::Cover ? uv : r;
+        cut = {cut.x + cut.width * (1.0f - keepX) * 0.5f, cut.y + cut.height * (1.0f - keepY) * 0.5f,
+               cut.width * keepX, cut.height * keepY};
+    }
+    const std::vector<Span> columns = Split(uv.x, uv.x + uv.width);
+    const std::vector<Span> rows = Split(uv.y, uv.y + uv.height);
     for (const Span& row : rows) {
         for (const Span& column : columns) {
             // Spans may run backwards (mirrored); the quad then covers its area reversed.

@@ -1,0 +1,63 @@
+#include "scenes/MainScene.h"
+
+#include "frame/GameManager.h"
+#include "frame/Pool.h"
+#include "frame/StateManager.h"
+#include "frame/StateToViewLink.h"
+#include "frame/UIManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/particles/ParticleTemplate.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RawImage.h"
+#include "scenes/SceneWidgets.h"
+#include "screens/Spinner.h"
+#include "services/CameraManager.h"
+#include "services/InputManager.h"
+#include "services/ParticleManager.h"
+#include "startup/MainSceneController.h"
+
+#include <string>
+#include <vector>
+
+namespace quodra::scenes {
+namespace {
+
+std::vector<ParticleData> LoadEffects() {
+    std::vector<ParticleData> effects;
+    for (const char* id : {"MagicPoof", "Sparks_Explosion"})
+        effects.push_back({id, ParticleTemplate::Load(std::string("particles/") + id)});
+    return effects;
+}
+
+void AddManagers(Canvas& canvas) {
+    GameObject* managers = GameObject::Create("Managers");
+    managers->AddComponent<StateManager>();
+    auto* views = managers->AddComponent<UIManager>();
+    views->m_targetCanvas = Ref<Canvas>(&canvas);
+    views->m_autolinkedViews = {{"menu", "menu"}, {"levelSelection", "levelSelection"}, {"game", "game"}};
+    managers->AddComponent<GameManager>();
+    managers->AddComponent<CameraManager>();
+    managers->AddComponent<InputManager>();
+    managers->AddComponent<ParticleManager>(LoadEffects());
+    managers->AddComponent<Pool>();
+}
+
+}  // namespace
+
+void BuildMain() {
+    CreateMainCamera(Color::FromBytes(0xFF, 0xF1, 0xD6));
+    GameObject& canvas = CreateCanvas("Canvas");
+    GameObject& background = CreateFilling("Background", canvas.GetTransform());
+    auto* backgroundImage = background.AddComponent<RawImage>();
+    backgroundImage->SetFit(ImageFit::Cover);
+    backgroundImage->SetEnabled(false);  // until the theme's picture is in
+    // The screens go between the background and the spinner, each from its own file.
+    Spinner& loader = CreateSpinner("Loader", canvas.GetTransform());
+    AddManagers(*canvas.GetComponent<Canvas>());
+    auto* controller = GameObject::Create("MainSceneController")->AddComponent<MainSceneController>();
+    controller->m_loader = Ref<Spinner>(&loader);
+    controller->m_background = Ref<RawImage>(backgroundImage);
+}
+
+}  // namespace quodra::scenes

@@ -1,0 +1,37 @@
+// Runs the main scene: keeps the screen awake, plays with one finger at a time, opens the
+// home view ("menu") and puts today's seasonal background behind it. While it is active it
+// owns the loading spinner that the screens ask for through the Broadcaster.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "startup/SeasonLook.h"
+
+#include <memory>
+
+namespace quodra {
+
+class RawImage;
+class Spinner;
+
+class MainSceneController : public Component {
+public:
+    // Configuration.
+    Ref<Spinner> m_loader;
+    Ref<RawImage> m_background;
+
+    // Shows (true) or hides (false) the spinner.
+    void ToggleLoader(bool display);
+
+protected:
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void ShowSeasonalBackground();
+
+    std::unique_ptr<SeasonLook> m_look;
+};
+
+}  // namespace quodra
