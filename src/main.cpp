@@ -64,15 +64,17 @@ int main(int argc, char** argv) {
     const std::filesystem::path assets = AppPaths::ExecutableDir() / ".." / "assets";
     Resources::SetRoot(assets / "resources");
 
-    GameHost host(options);
+    Log::Info(std::string("Quodra ") + QUODRA_VERSION + (options.headless ? " (headless)" : ""));
+    GameHost host(options);  // made first so that it outlives the runtime and its textures
+    Runtime runtime;
+    scenes::InstallContent(runtime, assets, AppPaths::CacheDir(), options.contentUrl);
+    scenes::RegisterAll(runtime);
+    // The splash's pictures decode on the workers while the window opens.
+    scenes::PrepareFirstScreen(runtime);
     if (!host.Open("Quodra")) {
         std::fprintf(stderr, "quodra: %s\n", host.Error().c_str());
         return 1;
     }
-    Log::Info(std::string("Quodra ") + QUODRA_VERSION + (options.headless ? " (headless)" : ""));
-    Runtime runtime;
-    scenes::InstallContent(runtime, assets, AppPaths::CacheDir(), options.contentUrl);
-    scenes::RegisterAll(runtime);
     if (script) runtime.FindOrInstall<InputSystem>().Play(std::move(*script));
     return host.Run(runtime, std::string(scenes::kStartup));
 }

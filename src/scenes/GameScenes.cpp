@@ -5,6 +5,8 @@
 #include "platform/core/Runtime.h"
 #include "scenes/MainScene.h"
 #include "scenes/StartupScene.h"
+#include "startup/SeasonList.h"
+#include "startup/SplashPrefetch.h"
 
 #include <string>
 
@@ -13,6 +15,10 @@ namespace quodra::scenes {
 void RegisterAll(Runtime& runtime) {
     runtime.RegisterScene(std::string(kStartup), BuildStartup);
     runtime.RegisterScene(std::string(kMain), BuildMain);
+}
+
+void PrepareFirstScreen(Runtime& runtime) {
+    runtime.Install<SplashPrefetch>(ContentRef<SeasonList>(std::string(SeasonList::kGuid)));
 }
 
 void InstallContent(Runtime& runtime, const std::filesystem::path& assetsDir, const std::filesystem::path& cacheDir,

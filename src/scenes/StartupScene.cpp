@@ -71,14 +71,13 @@ GameObject& AddPicture(const std::string& name, Transform& parent, ImageFit fit)
     return place;
 }
 
-GameObject& AddLogo(Transform& canvas) {
-    GameObject& logo = AddPicture("Logo", canvas, ImageFit::Contain);
-    RectTransform& rect = RectTransform::Of(logo);
+// The logo's place at the top of the canvas.
+void PlaceAsLogo(GameObject& object) {
+    RectTransform& rect = RectTransform::Of(object);
     rect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
     rect.SetPivot({0.5f, 1.0f});
     rect.SetSizeDelta(kLogoSize);
     rect.SetAnchoredPosition({0.0f, -kLogoTopMargin});
-    return logo;
 }
 
 GameObject& AddMascot(Transform& canvas) {
@@ -92,17 +91,21 @@ GameObject& AddMascot(Transform& canvas) {
     return *mascot;
 }
 
-GameObject& AddFallbackTitle(Transform& canvas) {
+GameObject& AddTitle(Transform& canvas) {
+    GameObject* place = GameObject::Create("TitlePlace", &canvas);
+    PlaceAsLogo(*place);
     LabelStyle title;
     title.size = 220;
     title.top = Color::FromBytes(0xFF, 0xD2, 0x3F);
     title.bottom = Color::FromBytes(0xFF, 0x6B, 0x3D);
     title.outline = 10.0f;
     title.outlineColor = Color::FromBytes(0x5A, 0x2D, 0x82);
-    return CreateLabel("Title", canvas, "Quodra", title).GetGameObject();
+    CreateLabel("Title", place->GetTransform(), "Quodra", title);
+    return *place;
 }
 
-// The splash: everything stays hidden until the theme's pictures are in.
+// The splash: the game's name from the first frame, the theme's pieces hidden until its
+// pictures are in.
 void AddSplash(StartupSceneController& controller) {
     GameObject& canvas = CreateCanvas("Canvas");
     Transform& root = canvas.GetTransform();
@@ -110,10 +113,11 @@ void AddSplash(StartupSceneController& controller) {
     auto* backgroundImage = background.GetComponent<RawImage>();
     backgroundImage->SetEnabled(false);
     GameObject& scenery = AddPicture("Scenery", root, ImageFit::Cover);
-    GameObject& logo = AddLogo(root);
+    GameObject& logo = AddPicture("Logo", root, ImageFit::Contain);
+    PlaceAsLogo(logo);
     GameObject& mascot = AddMascot(root);
-    GameObject& title = AddFallbackTitle(root);
-    for (GameObject* piece : {&scenery, &logo, &mascot, &title}) piece->SetActive(false);
+    GameObject& title = AddTitle(root);
+    for (GameObject* piece : {&scenery, &logo, &mascot}) piece->SetActive(false);
 
     controller.m_canvas = Ref<RectTransform>(&RectTransform::Of(canvas));
     controller.m_background = Ref<RawImage>(backgroundImage);

@@ -16,6 +16,7 @@
 #include "platform/ui/RawImage.h"
 #include "services/SoundManager.h"
 #include "startup/AppToolkit.h"
+#include "startup/SplashPrefetch.h"
 #include "startup/StartupSeasonManager.h"
 #include "storage/SaveManager.h"
 #include "storage/Settings.h"
@@ -37,32 +38,37 @@ void ShowPicture(const Ref<GameObject>& place, const std::shared_ptr<Texture>& t
 
 void StartupSceneController::Start() {
     Application::SetTargetFrameRate(60);
+    Application::SetFirstScreenPending(true);
     StartRoutine(ShowSplashThenStart());
 }
 
+void StartupSceneController::OnDestroy() {
+    // Gone before its splash was shown: what waits for it must not wait for ever.
+    if (!m_splashShown)
+        if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->SetFirstScreenPending(false);
+}
+
 Routine StartupSceneController::ShowSplashThenStart() {
-    // The theme list is read while the window opens; the first frames show the camera's
-    // background colour until the theme's pictures are decoded.
-    const StartupSeasonManager* seasons = StartupSeasonManager::Instance();
-    if (seasons && seasons->IsLoading())
-        co_await WaitUntil([] {
-            const StartupSeasonManager* manager = StartupSeasonManager::Instance();
-            return !manager || !manager->IsLoading();
-        });
+    // The first frames show the camera's background colour until the theme's pictures are
+    // decoded.
     const std::shared_ptr<const SeasonContent> season = StartupSeasonManager::CurrentSeason();
     AssetSystem* assets = AssetSystem::Current();
     if (season && assets) {
-        m_look = std::make_unique<SeasonLook>(*assets);
-        m_look->Load(*season, SeasonLook::Use::Splash, [this](const SeasonLook::Pictures& pictures) {
-            DressSplash(pictures);
-        });
-        co_await WaitUntil([this] { return m_look->IsReady(); });
+        // Started before the window opened, usually, and then often ready already.
+        if (SplashPrefetch* prefetch = Runtime::Current().Find<SplashPrefetch>()) m_look = prefetch->Take(*season);
+        if (!m_look) {
+            m_look = std::make_unique<SeasonLook>(*assets);
+            m_look->Load(*season, SeasonLook::Use::Splash, {});
+        }
+        if (!m_look->IsReady()) co_await WaitUntil([this] { return m_look->IsReady(); });
+        DressSplash(m_look->Loaded());
     } else {
         DressSplash({});
     }
     // The rest starts once the dressed splash is on the screen.
     co_await NextFrame();
     m_splashShown = true;
+    Application::SetFirstScreenPending(false);
     StartRoutine(InitStack([this] { LoadingCompleted(); }));
     StartContentProvider();
 }
@@ -75,8 +81,8 @@ void StartupSceneController::DressSplash(const SeasonLook::Pictures& pictures) {
         m_background->SetEnabled(true);
     }
     ShowPicture(m_scenery, pictures.scenery);
-    // Nothing of a theme could be shown: the game's name stands in for the logo.
-    if (m_fallbackTitle && !pictures.logo) m_fallbackTitle->SetActive(true);
+    // The game's name holds the logo's place until the logo is in, and for good without one.
+    if (m_fallbackTitle) m_fallbackTitle->SetActive(!pictures.logo);
 }
 
 void StartupSceneController::PlayMascot(const std::shared_ptr<const AnimationTemplate>& mascot) {

@@ -34,7 +34,8 @@ public:
     Ref<GameObject> m_mascot;   // gets the mascot's animation, UI-drawn
     Ref<GameObject> m_logo;     // a RawImage
     Ref<GameObject> m_scenery;  // a RawImage; stays hidden for a theme without scenery
-    // Shown instead of the logo when no theme could be loaded at all.
+    // The game's name in the logo's place: shown from the first frame, while the theme's
+    // pictures decode, and kept when the theme has no logo that loads.
     Ref<GameObject> m_fallbackTitle;
     // The services the stack starts (save manager, sound, haptics). They wake after the
     // first frame; the stack waits for them, so that the save manager's version check has
@@ -56,6 +57,7 @@ public:
 
 protected:
     void Start() override;
+    void OnDestroy() override;
 
 private:
     Routine ShowSplashThenStart();

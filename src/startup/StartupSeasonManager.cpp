@@ -1,10 +1,14 @@
 #include "startup/StartupSeasonManager.h"
 
-#include "content/ContentLoader.h"
+#include "content/ContentError.h"
+#include "content/ContentReader.h"
 #include "platform/app/SystemClock.h"
+#include "platform/assets/AssetSystem.h"
 #include "platform/assets/ContentDelivery.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <ctime>
@@ -46,22 +50,7 @@ std::optional<SystemClock::TimePoint> LocalMidnight(int tmYear, SeasonContent::D
     return std::chrono::system_clock::from_time_t(seconds);
 }
 
-std::string ErrorText(const std::exception_ptr& error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no list";
-}
-
 }  // namespace
-
-StartupSeasonManager::StartupSeasonManager() = default;
-
-StartupSeasonManager::~StartupSeasonManager() {
-    if (m_requested) m_loader->Release(m_seasonList->AssetGUID());
-}
 
 void StartupSeasonManager::Awake() {
     SingletonMB::Awake();
@@ -69,46 +58,50 @@ void StartupSeasonManager::Awake() {
 }
 
 void StartupSeasonManager::LoadList() {
-    ContentDelivery* delivery = Runtime::Current().Find<ContentDelivery>();
+    if (std::shared_ptr<const SeasonList> list = ReadList(*m_seasonList)) m_listOfSeasonContents = list->Seasons();
+}
+
+std::shared_ptr<const SeasonList> StartupSeasonManager::ReadList(const ContentRef<SeasonList>& ref) {
+    Runtime* runtime = Runtime::CurrentOrNull();
+    ContentDelivery* delivery = runtime ? runtime->Find<ContentDelivery>() : nullptr;
     if (!delivery) {
-        Log::Error(std::string(kTag) + "no content to load the themes from: the everyday look stays");
-        return;
+        Log::Error(std::string(kTag) + "no content to read the themes from: the everyday look stays");
+        return nullptr;
     }
-    m_loading = true;
-    m_loader = std::make_unique<ContentLoader>(delivery->Assets());
-    Ref<StartupSeasonManager> self(this);
-    delivery->OpenEmbedded([self, delivery](const std::string& error) {
-        if (!self) return;
-        if (!error.empty()) {
-            Log::Error(std::string(kTag) + "the themes cannot be read (" + error + "): the everyday look stays");
-            self->m_loading = false;
-            return;
+    const std::string& guid = ref.AssetGUID();
+    std::string error = delivery->Assets().Embedded() ? std::string() : delivery->OpenEmbeddedNow();
+    std::shared_ptr<const nlohmann::json> document;
+    if (error.empty()) {
+        AssetResult<const nlohmann::json> read = delivery->Assets().ReadJsonNow(guid);
+        document = read.asset;
+        error = read.error;
+    }
+    if (document) {
+        try {
+            ContentReader reader(guid);
+            return SeasonList::Read(*document, reader);
+        } catch (const ContentError& refused) {
+            error = refused.what();
         }
-        self->m_requested = true;
-        self->m_loader->Load<SeasonList>(
-            *self->m_seasonList, [self](std::shared_ptr<const SeasonList> list, std::exception_ptr failure) {
-                if (!self) return;
-                self->m_loading = false;
-                if (!list) {
-                    Log::Error(std::string(kTag) + "the themes cannot be read (" + ErrorText(failure) +
-                               "): the everyday look stays");
-                    return;
-                }
-                self->m_listOfSeasonContents = list->Seasons();
-            });
-    });
+    }
+    Log::Error(std::string(kTag) + "the themes cannot be read (" + error + "): the everyday look stays");
+    return nullptr;
 }
 
 std::shared_ptr<const SeasonContent> StartupSeasonManager::CheckDate() const {
-    if (m_listOfSeasonContents.empty()) {
+    return Choose(m_listOfSeasonContents, SystemClock::Now());
+}
+
+std::shared_ptr<const SeasonContent> StartupSeasonManager::Choose(
+    const std::vector<std::shared_ptr<const SeasonContent>>& themes, SystemClock::TimePoint now) {
+    if (themes.empty()) {
         Log::Warning(std::string(kTag) + "the list of themes is empty: the everyday look stays");
         return nullptr;
     }
-    const SystemClock::TimePoint now = SystemClock::Now();
     const int year = SystemClock::ToLocal(now).tm_year;
     std::shared_ptr<const SeasonContent> chosen;
-    for (std::size_t i = 1; i < m_listOfSeasonContents.size(); ++i) {
-        const std::shared_ptr<const SeasonContent>& season = m_listOfSeasonContents[i];
+    for (std::size_t i = 1; i < themes.size(); ++i) {
+        const std::shared_ptr<const SeasonContent>& season = themes[i];
         if (!season) {
             Log::Warning(std::string(kTag) + "theme " + std::to_string(i) + " is missing; passed over");
             continue;
@@ -124,9 +117,8 @@ std::shared_ptr<const SeasonContent> StartupSeasonManager::CheckDate() const {
         if (now > *start && now < *end) chosen = season;
     }
     if (chosen) return chosen;
-    if (!m_listOfSeasonContents.front())
-        Log::Warning(std::string(kTag) + "the everyday theme is missing: the everyday look stays");
-    return m_listOfSeasonContents.front();
+    if (!themes.front()) Log::Warning(std::string(kTag) + "the everyday theme is missing: the everyday look stays");
+    return themes.front();
 }
 
 std::shared_ptr<const SeasonContent> StartupSeasonManager::CurrentSeason() {

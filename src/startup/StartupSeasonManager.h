@@ -7,6 +7,7 @@
 
 #include "base/SingletonMB.h"
 #include "content/ContentRef.h"
+#include "platform/app/SystemClock.h"
 #include "startup/SeasonContent.h"
 #include "startup/SeasonList.h"
 
@@ -16,7 +17,6 @@
 
 namespace quodra {
 
-class ContentLoader;
 
 class StartupSeasonManager : public SingletonMB<StartupSeasonManager> {
 public:
@@ -29,28 +29,26 @@ public:
     // empty: the caller then keeps its everyday look (what the scene shows with no theme).
     static std::shared_ptr<const SeasonContent> CurrentSeason();
 
+    // The choice CheckDate makes, for any list and moment.
+    static std::shared_ptr<const SeasonContent> Choose(const std::vector<std::shared_ptr<const SeasonContent>>& themes,
+                                                       SystemClock::TimePoint now);
+    // Reads a baked list from the current runtime's embedded collection at once (opening
+    // the collection if need be). Null, with an error line, when it cannot be read.
+    static std::shared_ptr<const SeasonList> ReadList(const ContentRef<SeasonList>& ref);
+
     // The themes, everyday first (configuration). Null entries are passed over.
     std::vector<std::shared_ptr<const SeasonContent>> m_listOfSeasonContents;
     // Configuration: a baked list of the embedded collection that fills the themes when the
-    // manager wakes (the list alone: the pictures load with the theme shown). A list that
+    // manager wakes. It is read at once (a few kilobytes), so the splash can ask for its
+    // pictures in its first frame; the pictures load with the theme shown. A list that
     // does not load is logged and leaves the themes as they were.
     std::optional<ContentRef<SeasonList>> m_seasonList;
-
-    // True from waking until the baked list has answered.
-    bool IsLoading() const { return m_loading; }
-
-    StartupSeasonManager();
-    ~StartupSeasonManager() override;
 
 protected:
     void Awake() override;
 
 private:
     void LoadList();
-
-    std::unique_ptr<ContentLoader> m_loader;
-    bool m_loading = false;
-    bool m_requested = false;  // the loader holds the list until the manager goes
 };
 
 }  // namespace quodra

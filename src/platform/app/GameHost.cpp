@@ -184,6 +184,7 @@ int GameHost::RunFrames(Runtime& runtime) {
     FramePacer pacer;
     double previous = Now();
     long frames = 0;
+    bool audioOpen = false;
     while (true) {
         const double frameStart = Now();
         if (!PumpEvents()) break;
@@ -194,7 +195,11 @@ int GameHost::RunFrames(Runtime& runtime) {
         const bool drew = m_platform->render->FrameChanged();
         if (drew) Present();
         pacer.FrameDone(Now(), drew);
-        if (++frames == 1) OpenAudio();
+        ++frames;
+        if (!audioOpen && !runtime.FirstScreenPending()) {
+            OpenAudio();
+            audioOpen = true;
+        }
         if (runtime.QuitRequested()) break;
         if (m_options.frames && frames >= *m_options.frames) break;
         if (m_options.fixedDeltaTime) {

@@ -124,49 +124,53 @@ void AssetSystem::LoadErased(std::string_view guid, std::type_index type, Erased
 
     m_pool->Post([this, key, loadId, remote = m_remote, embedded = m_embedded, loader = std::move(loader)] {
         Finished finished{key, loadId, nullptr, {}};
-        const CatalogueEntry* entry = nullptr;
-        try {
-            // Remote first: a valid cached copy is the newer content.
-            std::vector<std::string> failures;
-            std::string damagedRemote;
-            std::optional<AssetData> data;
-            for (const AssetCollection* collection : {remote.get(), embedded.get()}) {
-                if (!collection) continue;
-                const CatalogueEntry* listed = collection->GetCatalogue().Find(key);
-                if (!listed) continue;
-                entry = listed;
-                AssetCollection::Loaded loaded = collection->Read(*listed);
-                if (loaded.Ok()) {
-                    data = std::move(loaded.data);
-                    break;
-                }
-                if (loaded.damaged && collection == remote.get()) damagedRemote = loaded.error;
-                failures.push_back("in the " + collection->Kind() + " collection, " + loaded.error);
-            }
-            if (!data) {
-                finished.error = Describe(key, entry) + ": ";
-                if (failures.empty()) {
-                    finished.error += "no collection lists it";
-                } else {
-                    finished.error += failures[0];
-                    for (std::size_t i = 1; i < failures.size(); ++i) finished.error += "; " + failures[i];
-                }
-            } else {
-                if (!damagedRemote.empty())
-                    Log::Warning(Describe(key, entry) + ": the cached copy is not used, " + damagedRemote +
-                                 "; the embedded copy is loaded instead");
-                std::string reason;
-                finished.object = loader(*data, reason);
-                if (!finished.object)
-                    finished.error =
-                        Describe(key, entry) + ": " + (reason.empty() ? "its loader made nothing" : reason);
-            }
-        } catch (const std::exception& error) {
-            finished.object = nullptr;
-            finished.error = Describe(key, entry) + ": loading failed: " + error.what();
-        }
+        finished.object = Make(key, remote.get(), embedded.get(), loader, finished.error);
         PostFinished(std::move(finished));
     });
+}
+
+AssetSystem::Object AssetSystem::Make(const std::string& key, const AssetCollection* remote,
+                                      const AssetCollection* embedded, const ErasedLoader& loader, std::string& error) {
+    const CatalogueEntry* entry = nullptr;
+    try {
+        // Remote first: a valid cached copy is the newer content.
+        std::vector<std::string> failures;
+        std::string damagedRemote;
+        std::optional<AssetData> data;
+        for (const AssetCollection* collection : {remote, embedded}) {
+            if (!collection) continue;
+            const CatalogueEntry* listed = collection->GetCatalogue().Find(key);
+            if (!listed) continue;
+            entry = listed;
+            AssetCollection::Loaded loaded = collection->Read(*listed);
+            if (loaded.Ok()) {
+                data = std::move(loaded.data);
+                break;
+            }
+            if (loaded.damaged && collection == remote) damagedRemote = loaded.error;
+            failures.push_back("in the " + collection->Kind() + " collection, " + loaded.error);
+        }
+        if (!data) {
+            error = Describe(key, entry) + ": ";
+            if (failures.empty()) {
+                error += "no collection lists it";
+            } else {
+                error += failures[0];
+                for (std::size_t i = 1; i < failures.size(); ++i) error += "; " + failures[i];
+            }
+            return nullptr;
+        }
+        if (!damagedRemote.empty())
+            Log::Warning(Describe(key, entry) + ": the cached copy is not used, " + damagedRemote +
+                         "; the embedded copy is loaded instead");
+        std::string reason;
+        Object object = loader(*data, reason);
+        if (!object) error = Describe(key, entry) + ": " + (reason.empty() ? "its loader made nothing" : reason);
+        return object;
+    } catch (const std::exception& failure) {
+        error = Describe(key, entry) + ": loading failed: " + failure.what();
+        return nullptr;
+    }
 }
 
 void AssetSystem::LoadTexture(std::string_view guid, Callback<Texture> callback) {
@@ -186,23 +190,34 @@ void AssetSystem::LoadTexture(std::string_view guid, Callback<Texture> callback)
         std::move(callback));
 }
 
-void AssetSystem::LoadJson(std::string_view guid, Callback<const nlohmann::json> callback) {
+AssetSystem::Loader<const nlohmann::json> AssetSystem::JsonLoader() const {
     const std::size_t maxDepth = m_settings.maxJsonDepth;
-    LoadAsync<const nlohmann::json>(
-        guid,
-        [maxDepth](const AssetData& data, std::string& error) -> std::shared_ptr<const nlohmann::json> {
-            if (data.files.size() != 1) {
-                error = "a data asset has one file, this asset has " + std::to_string(data.files.size());
-                return nullptr;
-            }
-            JsonDocument::Result parsed = JsonDocument::Parse(Text(data.files[0].bytes), maxDepth);
-            if (!parsed.Ok()) {
-                error = "file " + data.files[0].path + ": not valid JSON: " + parsed.error;
-                return nullptr;
-            }
-            return std::make_shared<const nlohmann::json>(std::move(parsed.value));
-        },
-        std::move(callback));
+    return [maxDepth](const AssetData& data, std::string& error) -> std::shared_ptr<const nlohmann::json> {
+        if (data.files.size() != 1) {
+            error = "a data asset has one file, this asset has " + std::to_string(data.files.size());
+            return nullptr;
+        }
+        JsonDocument::Result parsed = JsonDocument::Parse(Text(data.files[0].bytes), maxDepth);
+        if (!parsed.Ok()) {
+            error = "file " + data.files[0].path + ": not valid JSON: " + parsed.error;
+            return nullptr;
+        }
+        return std::make_shared<const nlohmann::json>(std::move(parsed.value));
+    };
+}
+
+void AssetSystem::LoadJson(std::string_view guid, Callback<const nlohmann::json> callback) {
+    LoadAsync<const nlohmann::json>(guid, JsonLoader(), std::move(callback));
+}
+
+AssetResult<const nlohmann::json> AssetSystem::ReadJsonNow(std::string_view guid) const {
+    AssetResult<const nlohmann::json> result;
+    Loader<const nlohmann::json> loader = JsonLoader();
+    const Object object = Make(
+        Lower(guid), m_remote.get(), m_embedded.get(),
+        [&loader](const AssetData& data, std::string& error) -> Object { return loader(data, error); }, result.error);
+    result.asset = std::static_pointer_cast<const nlohmann::json>(object);
+    return result;
 }
 
 bool AssetSystem::Release(std::string_view guid) {

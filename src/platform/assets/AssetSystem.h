@@ -92,6 +92,10 @@ public:
     void LoadTexture(std::string_view guid, Callback<Texture> callback);
     // A data asset: one JSON file, parsed on a worker; the content system reads it.
     void LoadJson(std::string_view guid, Callback<const nlohmann::json> callback);
+    // A small data asset read, verified and parsed at once on the main thread, outside the
+    // holders' count (nothing to give back): for what the very first frames need sooner
+    // than a worker could answer (the splash's theme list).
+    AssetResult<const nlohmann::json> ReadJsonNow(std::string_view guid) const;
     // Gives back one holder. False, with a warning, when nobody holds the GUID.
     bool Release(std::string_view guid);
 
@@ -136,6 +140,11 @@ private:
 
 
     void LoadErased(std::string_view guid, std::type_index type, ErasedLoader loader, ErasedCallback callback);
+    // Reads the asset's files (remote copy first, then embedded) and makes its object; on
+    // failure null with the reason. Thread-safe.
+    static Object Make(const std::string& key, const AssetCollection* remote, const AssetCollection* embedded,
+                       const ErasedLoader& loader, std::string& error);
+    Loader<const nlohmann::json> JsonLoader() const;
     bool OnMainThread(const char* what) const;
     // The Input phase: takes what the workers finished and calls the callbacks.
     void Deliver();

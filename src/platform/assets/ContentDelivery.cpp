@@ -33,11 +33,10 @@ void ContentDelivery::Initialize(Done done) {
     });
 }
 
-void ContentDelivery::OpenEmbedded(Done done) {
-    std::weak_ptr<bool> alive = m_alive;
-    m_assets.OpenCollectionAsync(m_settings.embeddedRoot, [alive, done = std::move(done)](const std::string& error) {
-        if (!alive.expired() && done) done(error);
-    });
+std::string ContentDelivery::OpenEmbeddedNow() {
+    AssetCollection::Opened opened = AssetCollection::Open(m_settings.embeddedRoot);
+    if (opened.collection) m_assets.SetCollection(std::move(opened.collection));
+    return opened.error;
 }
 
 void ContentDelivery::SetRemoteAddress(std::string bucketId, std::string badge) {

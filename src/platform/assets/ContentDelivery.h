@@ -45,9 +45,10 @@ public:
     // Opens the embedded collection and, when the cache holds one, the remote one. `done`
     // reports the embedded collection's error (a cache that cannot be opened only warns).
     void Initialize(Done done);
-    // Opens the embedded collection alone, for what the start needs before Initialize (the
-    // splash's seasonal theme). Initialize opens it again; loads done keep their objects.
-    void OpenEmbedded(Done done);
+    // Opens the embedded collection alone, at once on the main thread, for what the first
+    // frames need before Initialize (the splash's theme list). Empty on success, else the
+    // reason (logged). Initialize opens it again; loads done keep their objects.
+    std::string OpenEmbeddedNow();
 
     // The remote collection's folder is <base>/<bucket>/<badge>/; the data provider picks
     // the bucket and the badge. Takes effect for the next request.

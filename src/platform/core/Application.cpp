@@ -6,6 +6,7 @@ namespace quodra {
 
 int Application::TargetFrameRate() { return Runtime::Current().TargetFrameRate(); }
 void Application::SetTargetFrameRate(int framesPerSecond) { Runtime::Current().SetTargetFrameRate(framesPerSecond); }
+void Application::SetFirstScreenPending(bool pending) { Runtime::Current().SetFirstScreenPending(pending); }
 void Application::Quit() { Runtime::Current().RequestQuit(); }
 
 }  // namespace quodra

@@ -1,5 +1,9 @@
 #include "platform/core/Runtime.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -260,6 +264,11 @@ void Runtime::ActivateScene(PendingLoad& load) {
     for (std::size_t i = 0; i < m_scenes.size(); ++i)
         if (m_scenes[i]->IsLoaded() && !m_scenes[i]->IsPersistent()) UnloadScene(*m_scenes[i]);
     std::erase_if(m_scenes, [](const auto& s) { return s->State() == SceneState::Unloaded; });
+#ifdef __GLIBC__
+    // What the old scene held (its full-screen pictures, megabytes each) goes back to the
+    // system now rather than staying in the allocator's free lists.
+    malloc_trim(0);
+#endif
 
     Scene& scene = *load.scene;
     scene.m_state = SceneState::Loaded;

@@ -80,6 +80,10 @@ public:
     // when nothing waits. Updates of components do not count: the host's idle frames run them.
     double SecondsUntilNeeded() const;
     void SetTargetFrameRate(int fps) { m_targetFrameRate = fps; }
+    // While the first screen is still being dressed, the host leaves what can wait (opening
+    // the audio device, which may take a tenth of a second) until it is on the screen.
+    bool FirstScreenPending() const { return m_firstScreenPending; }
+    void SetFirstScreenPending(bool pending) { m_firstScreenPending = pending; }
     void RequestQuit() { m_quitRequested = true; }
     bool QuitRequested() const { return m_quitRequested; }
 
@@ -210,6 +214,7 @@ private:
     RoutineScheduler::Clock m_routineClock;
     RoutineScheduler m_routines{m_routineClock};
     int m_targetFrameRate = -1;
+    bool m_firstScreenPending = false;
     bool m_quitRequested = false;
     bool m_inFrame = false;
     bool m_keepAwake = true;  // the first frame is always wanted

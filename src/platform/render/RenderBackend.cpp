@@ -139,6 +139,10 @@ void RenderBackend::Clear(Color color) {
     SDL_RenderClear(m_renderer);
 }
 
+namespace {
+constexpr std::size_t kKeptScratchBytes = 4u << 20;
+}  // namespace
+
 void* RenderBackend::TextureFor(const Texture& texture) {
     auto* copy = dynamic_cast<GpuTexture*>(texture.Gpu());
     if (!copy || copy->m_life != m_life) {
@@ -169,6 +173,9 @@ void* RenderBackend::TextureFor(const Texture& texture) {
                        std::to_string(texture.Height()) + ") to the renderer: " + SDL_GetError());
             copy->m_failed = true;
         }
+        // A full-screen picture's conversion buffer is megabytes: kept only for small ones,
+        // which change often (scratch colouring, text).
+        if (argb.capacity() > kKeptScratchBytes) std::vector<std::uint8_t>().swap(argb);
     }
     if (copy->m_failed) return nullptr;
     if (copy->m_smooth != texture.Smooth()) {
