@@ -64,7 +64,6 @@ int main(int argc, char** argv) {
     const std::filesystem::path assets = AppPaths::ExecutableDir() / ".." / "assets";
     Resources::SetRoot(assets / "resources");
 
-    Log::Info(std::string("Quodra ") + QUODRA_VERSION + (options.headless ? " (headless)" : ""));
     GameHost host(options);  // made first so that it outlives the runtime and its textures
     Runtime runtime;
     scenes::InstallContent(runtime, assets, AppPaths::CacheDir(), options.contentUrl);
@@ -75,6 +74,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quodra: %s\n", host.Error().c_str());
         return 1;
     }
+    Log::Info(std::string("Quodra ") + QUODRA_VERSION + (options.headless ? " (headless)" : ""));
     if (script) runtime.FindOrInstall<InputSystem>().Play(std::move(*script));
     return host.Run(runtime, std::string(scenes::kStartup));
 }
