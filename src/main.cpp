@@ -11,6 +11,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "scenes/GameScenes.h"
+#include "startup/EngineAnalyticsDisabler.h"
 
 #include <cstdio>
 #include <optional>
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     Log::Info(std::string("Quodra ") + QUODRA_VERSION + (options.headless ? " (headless)" : ""));
+    // Before the first scene: the engine's own reporting stays off.
+    EngineAnalyticsDisabler::RegisterStartupHook();
     Runtime runtime;
     scenes::InstallContent(runtime, assets, AppPaths::CacheDir(), options.contentUrl);
     scenes::RegisterAll(runtime);
