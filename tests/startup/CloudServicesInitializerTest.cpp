@@ -74,8 +74,8 @@ TEST(CloudServicesInitializerTest, TheAnswerReachesTheComponentOnTheMainThreadAn
 }
 
 TEST(CloudServicesInitializerTest, AnAnswerForAComponentThatHasGoneIsDropped) {
-    // Each way the component can go while the worker runs; under ASan a write through a
-    // freed component fails here.
+    // Each way the component can go while the worker runs; under ASan an answer written
+    // through a freed component fails here.
     enum class Gone { ObjectDestroyed, SceneUnloaded, RuntimeEnded };
     struct Case {
         const char* name;
@@ -108,8 +108,10 @@ TEST(CloudServicesInitializerTest, AnAnswerForAComponentThatHasGoneIsDropped) {
         }
         EXPECT_FALSE(initializer) << c.name;
         if (runtime) {
+            // A frame first: it frees what was destroyed, and the answer usually comes after.
+            runtime->Step();
             cloud->WaitForCheck();
-            runtime->Step(2);
+            runtime->Step();
             EXPECT_EQ((*runtime)->Find<MainThreadQueue>()->Pending(), 0u) << c.name;
             EXPECT_EQ(CloudServicesInitializer::Instance(), nullptr) << c.name;
         }
