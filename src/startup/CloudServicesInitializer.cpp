@@ -19,10 +19,11 @@ void CloudServicesInitializer::Start() {
     // Built here on the main thread: the worker only carries it back, and the Ref inside
     // is read on the main thread alone.
     using Answer = std::function<void(CloudDependencyStatus, std::shared_ptr<const CloudApp>)>;
-    auto answer = std::make_shared<const Answer>(
-        [self = Ref<CloudServicesInitializer>(this)](CloudDependencyStatus status, std::shared_ptr<const CloudApp> app) {
-            if (CloudServicesInitializer* live = self.Get()) live->OnDependenciesChecked(status, std::move(app));
-        });
+    auto deliver = [self = Ref<CloudServicesInitializer>(this)](CloudDependencyStatus status,
+                                                                std::shared_ptr<const CloudApp> app) {
+        if (CloudServicesInitializer* live = self.Get()) live->OnDependenciesChecked(status, std::move(app));
+    };
+    auto answer = std::make_shared<const Answer>(std::move(deliver));
     // The layer outlives its worker (its destructor waits for it), so the worker may ask it
     // for the app it has just made.
     cloud.CheckAndFixDependenciesAsync([&cloud, poster, answer](CloudDependencyStatus status) {
