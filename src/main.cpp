@@ -11,6 +11,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "scenes/GameScenes.h"
+#include "startup/EngineAnalyticsDisabler.h"
 
 #include <cstdio>
 #include <optional>
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
     Resources::SetRoot(assets / "resources");
 
     GameHost host(options);  // made first so that it outlives the runtime and its textures
+    // Before the first scene: the engine's own reporting stays off.
+    EngineAnalyticsDisabler::RegisterStartupHook();
     Runtime runtime;
     scenes::InstallContent(runtime, assets, AppPaths::CacheDir(), options.contentUrl);
     scenes::RegisterAll(runtime);

@@ -15,6 +15,7 @@
 #include "services/SoundAsset.h"
 #include "services/SoundManager.h"
 #include "startup/AppLifecycle.h"
+#include "startup/CloudServicesInitializer.h"
 #include "startup/FirstFrameGate.h"
 #include "startup/SeasonList.h"
 #include "startup/StartupSceneController.h"
@@ -55,6 +56,7 @@ GameObject& AddServices() {
     services->AddComponent<SoundManager>()->m_persistAcrossScene = true;
     services->AddComponent<HapticManager>()->m_persistAcrossScene = true;
     AddDataProvider(*services);
+    services->AddComponent<CloudServicesInitializer>()->m_persistAcrossScene = true;
     return *services;
 }
 

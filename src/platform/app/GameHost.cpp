@@ -1,6 +1,7 @@
 #include "platform/app/GameHost.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/MainThreadQueue.h"
 #include "platform/core/Runtime.h"
 #include "platform/app/AppEvents.h"
 #include "platform/app/DeviceLocale.h"
@@ -75,6 +76,7 @@ struct GameHost::Platform {
     bool minimised = false;                  // or hidden
     bool background = false;                 // the app is in the background (phones, tablets)
     bool sdlStarted = false;
+    Uint32 wakeEvent = 0;                    // pushed by posts to the main thread; 0 until registered
 };
 
 GameHost::GameHost(LaunchOptions options) : m_options(std::move(options)), m_platform(std::make_unique<Platform>()) {}
@@ -167,6 +169,18 @@ int GameHost::Run(Runtime& runtime, const std::string& firstScene) {
     ui.Events().AddRaycaster(std::make_shared<Physics2DRaycaster>(runtime));
     const int uiOverlay = renderSystem.AddOverlay(100, [&ui](DrawList& list) { ui.Draw(list); });
     m_platform->render = &renderSystem;
+    // Work finished on other threads ends an idle wait: its post pushes an event.
+    if (!m_platform->wakeEvent) {
+        const Uint32 registered = SDL_RegisterEvents(1);
+        if (registered != static_cast<Uint32>(-1)) m_platform->wakeEvent = registered;
+    }
+    if (const Uint32 wakeType = m_platform->wakeEvent) {
+        runtime.FindOrInstall<MainThreadQueue>().SetWaker([wakeType] {
+            SDL_Event wake{};
+            wake.type = wakeType;
+            SDL_PushEvent(&wake);
+        });
+    }
     const int status = runtime.LoadScene(firstScene) ? RunFrames(runtime) : 1;
     // The runtime may outlive this run; its systems must not keep what this run owns.
     m_platform->render = nullptr;
@@ -174,6 +188,8 @@ int GameHost::Run(Runtime& runtime, const std::string& firstScene) {
     renderSystem.SetBackend(nullptr);
     m_platform->input->SetObjectLocator({});
     m_platform->input = nullptr;
+    // SDL goes with the host; posts after this run must not push to it.
+    if (auto* mainThread = runtime.Find<MainThreadQueue>()) mainThread->SetWaker({});
     // Values set without a save of their own survive a normal quit.
     PlayerPrefs::Save();
     if (status == 0 && m_options.screenshot && !SaveScreenshot()) return 1;
@@ -249,6 +265,8 @@ bool GameHost::PumpEvents() {
 }
 
 bool GameHost::HandleEvent(const SDL_Event& event) {
+    // It only ended a wait; the posted calls run in the frame.
+    if (m_platform->wakeEvent && event.type == m_platform->wakeEvent) return true;
     if (event.type == SDL_WINDOWEVENT) {
         switch (event.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreen(); [[fallthrough]];

@@ -2,7 +2,8 @@
 // drives the Runtime's frames until the window closes, the game quits or --frames ends.
 // Each frame the runtime's render system draws the world and the UI through the host's
 // render backend when anything changed; the host then presents it, keeps Screen in step
-// with the window, and waits as FramePacer says (not at all in --fixed-dt runs). With
+// with the window, and waits as FramePacer says (not at all in --fixed-dt runs); a post
+// to the runtime's MainThreadQueue ends an idle wait at once. With
 // --screenshot, the last frame drawn is written as a PNG when the run ends.
 #pragma once
 

@@ -5,6 +5,7 @@
 #endif
 
 #include "platform/core/Log.h"
+#include "platform/core/StartupHooks.h"
 
 #include <algorithm>
 #include <cassert>
@@ -223,6 +224,8 @@ std::shared_ptr<SceneLoadOperation> Runtime::LoadSceneAsync(const std::string& n
         Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
         return nullptr;
     }
+    // The process's class-wide hooks see the engine before any scene is built.
+    StartupHooks::Process().RunBeforeFirstSceneLoad();
     auto operation = std::make_shared<SceneLoadOperation>(name);
     m_pendingLoads.push_back({operation, nullptr});
     return operation;

@@ -126,6 +126,8 @@ public:
     }
 
     // --- scenes ---
+    // The first load of a registered scene in the process runs StartupHooks::Process()
+    // before anything of that scene is built.
     void RegisterScene(std::string name, SceneBuilder builder);
     bool HasScene(const std::string& name) const;
     // Builds the scene and makes it replace the current one: at once outside a frame,

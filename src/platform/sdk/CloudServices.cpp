@@ -32,6 +32,10 @@ void CloudServices::CheckAndFixDependenciesAsync(CheckDone onDone) {
     });
 }
 
+void CloudServices::WaitForCheck() {
+    if (m_worker.joinable()) m_worker.join();
+}
+
 std::shared_ptr<const CloudApp> CloudServices::DefaultApp() const {
     std::lock_guard lock(m_mutex);
     return m_app;

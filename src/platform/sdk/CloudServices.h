@@ -36,6 +36,9 @@ public:
     // Checks (making the folder when it is missing) on a worker thread; onDone runs on
     // that thread. One check at a time: a second call while one runs waits for it first.
     void CheckAndFixDependenciesAsync(CheckDone onDone);
+    // Blocks until a running check has answered (its onDone has returned); at once when
+    // none runs. Not from inside onDone.
+    void WaitForCheck();
     // Set once a check has answered Available; null before that and after a failure.
     std::shared_ptr<const CloudApp> DefaultApp() const;
 

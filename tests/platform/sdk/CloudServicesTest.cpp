@@ -49,5 +49,16 @@ TEST(CloudServicesTest, TheCheckAnswersOnAWorkerThreadAndMakesTheDefaultAppOnlyW
     }
 }
 
+TEST(CloudServicesTest, WaitForCheckReturnsOnceTheAnswerHasBeenGiven) {
+    TempDir dir;
+    CloudServices services(dir.Path() / "data");
+    services.WaitForCheck();  // none running: returns at once
+    bool answered = false;    // written on the worker, read after the wait
+    services.CheckAndFixDependenciesAsync([&](CloudDependencyStatus) { answered = true; });
+    services.WaitForCheck();
+    EXPECT_TRUE(answered);
+    EXPECT_NE(services.DefaultApp(), nullptr);
+}
+
 }  // namespace
 }  // namespace quodra
