@@ -7,6 +7,30 @@
 
 namespace quodra::fonts {
 
+namespace {
+
+// Adds what HarfBuzz's shapers map through the character map on their own, which the
+// layout closure cannot see: the parts of a character the font lacks, which the normaliser
+// decomposes it into, and Thai and Lao SARA AM, which the Thai shaper always splits into
+// NIKHAHIT and SARA AA.
+void AddShaperCharacters(char32_t cp, hb_set_t* unicodes, hb_set_t* covered) {
+    if (cp == 0x0E33 || cp == 0x0EB3) {
+        for (char32_t part : {cp + 0x1A, cp - 1})  // U+0E4D and U+0E32; U+0ECD and U+0EB2
+            if (hb_set_has(covered, part)) hb_set_add(unicodes, part);
+    }
+    if (hb_set_has(covered, cp)) return;
+    hb_codepoint_t a = 0;
+    hb_codepoint_t b = 0;
+    if (!hb_unicode_decompose(hb_unicode_funcs_get_default(), cp, &a, &b)) return;
+    for (hb_codepoint_t part : {a, b}) {
+        if (part == 0) continue;
+        if (hb_set_has(covered, part)) hb_set_add(unicodes, part);
+        AddShaperCharacters(part, unicodes, covered);
+    }
+}
+
+}  // namespace
+
 struct FontSubsetter::Face {
     hb_face_t* face = nullptr;
     hb_set_t* unicodes = nullptr;
@@ -44,8 +68,10 @@ std::string FontSubsetter::Subset(const std::set<char32_t>& characters) const {
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     if (!input) throw FontSubsetError(m_source, "subset", "out of memory");
     hb_set_t* unicodes = hb_subset_input_unicode_set(input);
-    for (char32_t cp : characters)
+    for (char32_t cp : characters) {
         if (Covers(cp)) hb_set_add(unicodes, cp);
+        AddShaperCharacters(cp, unicodes, m_face->unicodes);
+    }
     // Every feature and script, not HarfBuzz's default list: a feature a shaper turns on
     // only for some language (locl, Arabic's stylistic forms) must still find its lookups.
     for (hb_subset_sets_t which : {HB_SUBSET_SETS_LAYOUT_FEATURE_TAG, HB_SUBSET_SETS_LAYOUT_SCRIPT_TAG}) {

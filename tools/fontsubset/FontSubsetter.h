@@ -1,8 +1,9 @@
 // One font file cut down to the characters the game shows. Subsetting is by character
 // with layout closure: the GSUB/GPOS/GDEF tables stay, with every feature and script, and
 // so do the glyphs they reach from the kept characters (Arabic joining forms, ligatures,
-// Thai and Hebrew marks), so text shapes as it did in the whole font. Hinting stays, and
-// so does the outline of the missing-glyph box.
+// Thai and Hebrew marks), so text shapes as it did in the whole font, and so do the
+// characters the shapers themselves put in place of a kept one (decompositions, Thai SARA
+// AM's two parts). Hinting stays, and so does the outline of the missing-glyph box.
 #pragma once
 
 #include <filesystem>
