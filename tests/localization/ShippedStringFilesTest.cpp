@@ -100,22 +100,60 @@ char32_t NextCodePoint(const std::string& utf8, std::size_t& i) {
     return cp;
 }
 
+constexpr const char* kLabelFonts[] = {"ComicNeue-Bold.otf", "ComicNeue-Regular.otf", "DejaVuSans.ttf"};
+
+// A label font and its fallbacks, opened from the build's assets/fonts: the fonts as the
+// build cut them down, not the system's whole ones.
+std::vector<Font*> FontsOf(const char* fontName) {
+    EXPECT_EQ(FontLibrary::Resolve(fontName), fs::path(QUODRA_TEST_ASSETS_DIR) / "fonts" / fontName);
+    std::vector<Font*> fonts = {FontLibrary::Get(fontName)};
+    for (const std::string& fallback : FontLibrary::FallbacksFor(fontName)) {
+        EXPECT_EQ(FontLibrary::Resolve(fallback), fs::path(QUODRA_TEST_ASSETS_DIR) / "fonts" / fallback);
+        fonts.push_back(FontLibrary::Get(fallback));
+    }
+    return fonts;
+}
+
+// The characters of `text` (above the space) that none of `fonts` has.
+std::vector<char32_t> MissingFrom(const std::vector<Font*>& fonts, const std::string& text) {
+    std::vector<char32_t> missing;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t cp = NextCodePoint(text, i);
+        if (cp <= 0x20) continue;
+        if (std::none_of(fonts.begin(), fonts.end(), [cp](Font* f) { return f->HasGlyph(cp); })) missing.push_back(cp);
+    }
+    return missing;
+}
+
 // Every letter shows in the labels' fonts: in the font itself or one of its fallbacks.
 TEST_P(ShippedStringFileTest, EveryLetterHasAGlyph) {
     testing::TestRuntime runtime;  // the baked fonts
-    for (const char* fontName : {"ComicNeue-Bold.otf", "ComicNeue-Regular.otf", "DejaVuSans.ttf"}) {
-        std::vector<Font*> fonts = {FontLibrary::Get(fontName)};
-        for (const std::string& fallback : FontLibrary::FallbacksFor(fontName))
-            fonts.push_back(FontLibrary::Get(fallback));
+    for (const char* fontName : kLabelFonts) {
+        const std::vector<Font*> fonts = FontsOf(fontName);
         for (Font* font : fonts) ASSERT_NE(font, nullptr) << fontName;
         for (const auto& [key, text] : StringsOf(std::string(ToString(GetParam())))) {
-            for (std::size_t i = 0; i < text.size();) {
-                const char32_t cp = NextCodePoint(text, i);
-                if (cp <= 0x20) continue;
-                const bool found = std::any_of(fonts.begin(), fonts.end(), [cp](Font* f) { return f->HasGlyph(cp); });
-                EXPECT_TRUE(found) << fontName << " lacks U+" << std::hex << std::uint32_t(cp) << " of " << key;
-            }
+            for (char32_t cp : MissingFrom(fonts, text))
+                ADD_FAILURE() << fontName << " lacks U+" << std::hex << std::uint32_t(cp) << " of " << key;
         }
+    }
+}
+
+// Texts no string file holds still show in the cut fonts: the title, numbers in Latin,
+// Arabic and Thai digits, punctuation, and letters of the shipped alphabets that no
+// string file uses yet.
+TEST(ShippedFontsTest, TextsFromCodeHaveGlyphs) {
+    testing::TestRuntime runtime;
+    const std::string texts[] = {
+        "Quodra 0123456789 +-×÷=%:/()[]",  "٠١٢٣٤٥٦٧٨٩ ٫٬ ، ؟", "๐๑๒๓๔๕๖๗๘๙",
+        "… “ ” ‘ ’ « » ‹ › – — · • ¡ ¿", "ÀÉÎÕÜßçñøåæœ ĄČĘŁŃŚŠŽŻőű İığş", "ЖЩЮЯжщюяЁёЇїЄєЎў ΑΩαωάή אבגשת",
+        "ابتثجحخدذرزسشصضطظعغفقكلمنهوي", "กขคงจฉชซญฎดตถทธนบปผพฟภมยรลวศษสหฬอฮ", "ẠạẢảẤấỲỳ",
+    };
+    for (const char* fontName : kLabelFonts) {
+        const std::vector<Font*> fonts = FontsOf(fontName);
+        for (Font* font : fonts) ASSERT_NE(font, nullptr) << fontName;
+        for (const std::string& text : texts)
+            for (char32_t cp : MissingFrom(fonts, text))
+                ADD_FAILURE() << fontName << " lacks U+" << std::hex << std::uint32_t(cp) << " of " << text;
     }
 }
 
