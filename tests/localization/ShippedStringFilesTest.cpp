@@ -8,8 +8,10 @@
 #include "platform/core/Resources.h"
 #include "platform/core/WholeFile.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/FontLibrary.h"
+#include "platform/ui/TextRasterizer.h"
 #include "support/TestPaths.h"
 #include "support/TestRuntime.h"
 
@@ -134,6 +136,47 @@ TEST_P(ShippedStringFileTest, EveryLetterHasAGlyph) {
         for (const auto& [key, text] : StringsOf(std::string(ToString(GetParam())))) {
             for (char32_t cp : MissingFrom(fonts, text))
                 ADD_FAILURE() << fontName << " lacks U+" << std::hex << std::uint32_t(cp) << " of " << key;
+        }
+    }
+}
+
+// Where the build took each shipped font from: Debian's whole font.
+fs::path WholeFontOf(const std::string& file) {
+    const std::pair<const char*, const char*> folders[] = {
+        {"ComicNeue", "opentype/comic-neue"}, {"DejaVuSans", "truetype/dejavu"}, {"DroidSans", "truetype/droid"},
+        {"Nanum", "truetype/nanum"},          {"Loma", "truetype/tlwg"}};
+    for (const auto& [prefix, folder] : folders)
+        if (file.starts_with(prefix)) return fs::path("/usr/share/fonts") / folder / file;
+    ADD_FAILURE() << "no Debian font for " << file;
+    return {};
+}
+
+// The cut fonts draw every text exactly as the whole fonts do: same glyphs, same shaping
+// (joining, marks, right to left), pixel for pixel, in each label font with its fallbacks.
+TEST_P(ShippedStringFileTest, EveryTextDrawsAsWithTheWholeFonts) {
+    testing::TestRuntime runtime;
+    for (const char* fontName : {"ComicNeue-Bold.otf", "DejaVuSans.ttf"}) {
+        TextRasterizer::Request cut{.font = FontLibrary::Get(fontName), .pixelSize = 40, .outlinePixels = 3};
+        TextRasterizer::Request whole{.font = FontLibrary::Get(WholeFontOf(fontName).string()), .pixelSize = 40,
+                                      .outlinePixels = 3};
+        for (const std::string& fallback : FontLibrary::FallbacksFor(fontName)) {
+            cut.fallbacks.push_back(FontLibrary::Get(fallback));
+            whole.fallbacks.push_back(FontLibrary::Get(WholeFontOf(fallback).string()));
+        }
+        ASSERT_NE(cut.font, nullptr);
+        ASSERT_NE(whole.font, nullptr);
+        for (Font* font : cut.fallbacks) ASSERT_NE(font, nullptr);
+        for (Font* font : whole.fallbacks) ASSERT_NE(font, nullptr);
+        for (const auto& [key, text] : StringsOf(std::string(ToString(GetParam())))) {
+            cut.text = whole.text = text;
+            const TextRasterizer::Result got = TextRasterizer::Rasterise(cut);
+            const TextRasterizer::Result expected = TextRasterizer::Rasterise(whole);
+            ASSERT_NE(got.fill, nullptr) << fontName << " " << key;
+            ASSERT_NE(expected.fill, nullptr) << fontName << " " << key;
+            EXPECT_EQ(got.block.width, expected.block.width) << fontName << " " << key;
+            EXPECT_EQ(got.block.height, expected.block.height) << fontName << " " << key;
+            EXPECT_TRUE(got.fill->Rgba() == expected.fill->Rgba()) << fontName << " " << key << " draws otherwise";
+            EXPECT_TRUE(got.outline->Rgba() == expected.outline->Rgba()) << fontName << " " << key << " outline";
         }
     }
 }
