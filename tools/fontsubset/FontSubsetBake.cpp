@@ -66,7 +66,8 @@ std::vector<std::string> FontSubsetBake::Run() {
     for (const fs::path& font : m_settings.wholeFonts) fonts.push_back(std::make_unique<FontSubsetter>(font));
 
     std::vector<std::string> problems;
-    for (const auto& [cp, use] : characters.Used()) {
+    for (const auto& [character, use] : characters.Used()) {
+        const char32_t cp = character;  // a structured binding cannot be captured (clang 14)
         if (!SubsetCharacters::NeedsGlyph(cp)) continue;
         if (std::any_of(fonts.begin(), fonts.end(), [cp](const auto& font) { return font->Covers(cp); })) continue;
         problems.push_back(use.file.string() + ": " + use.element + ": " + SubsetCharacters::CodeName(cp) + " (" +
