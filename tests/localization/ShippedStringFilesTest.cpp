@@ -8,8 +8,10 @@
 #include "platform/core/Resources.h"
 #include "platform/core/WholeFile.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/FontLibrary.h"
+#include "platform/ui/TextRasterizer.h"
 #include "support/TestPaths.h"
 #include "support/TestRuntime.h"
 
@@ -100,22 +102,101 @@ char32_t NextCodePoint(const std::string& utf8, std::size_t& i) {
     return cp;
 }
 
+constexpr const char* kLabelFonts[] = {"ComicNeue-Bold.otf", "ComicNeue-Regular.otf", "DejaVuSans.ttf"};
+
+// A label font and its fallbacks, opened from the build's assets/fonts: the fonts as the
+// build cut them down, not the system's whole ones.
+std::vector<Font*> FontsOf(const char* fontName) {
+    EXPECT_EQ(FontLibrary::Resolve(fontName), fs::path(QUODRA_TEST_ASSETS_DIR) / "fonts" / fontName);
+    std::vector<Font*> fonts = {FontLibrary::Get(fontName)};
+    for (const std::string& fallback : FontLibrary::FallbacksFor(fontName)) {
+        EXPECT_EQ(FontLibrary::Resolve(fallback), fs::path(QUODRA_TEST_ASSETS_DIR) / "fonts" / fallback);
+        fonts.push_back(FontLibrary::Get(fallback));
+    }
+    return fonts;
+}
+
+// The characters of `text` (above the space) that none of `fonts` has.
+std::vector<char32_t> MissingFrom(const std::vector<Font*>& fonts, const std::string& text) {
+    std::vector<char32_t> missing;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t cp = NextCodePoint(text, i);
+        if (cp <= 0x20) continue;
+        if (std::none_of(fonts.begin(), fonts.end(), [cp](Font* f) { return f->HasGlyph(cp); })) missing.push_back(cp);
+    }
+    return missing;
+}
+
 // Every letter shows in the labels' fonts: in the font itself or one of its fallbacks.
 TEST_P(ShippedStringFileTest, EveryLetterHasAGlyph) {
     testing::TestRuntime runtime;  // the baked fonts
-    for (const char* fontName : {"ComicNeue-Bold.otf", "ComicNeue-Regular.otf", "DejaVuSans.ttf"}) {
-        std::vector<Font*> fonts = {FontLibrary::Get(fontName)};
-        for (const std::string& fallback : FontLibrary::FallbacksFor(fontName))
-            fonts.push_back(FontLibrary::Get(fallback));
+    for (const char* fontName : kLabelFonts) {
+        const std::vector<Font*> fonts = FontsOf(fontName);
         for (Font* font : fonts) ASSERT_NE(font, nullptr) << fontName;
         for (const auto& [key, text] : StringsOf(std::string(ToString(GetParam())))) {
-            for (std::size_t i = 0; i < text.size();) {
-                const char32_t cp = NextCodePoint(text, i);
-                if (cp <= 0x20) continue;
-                const bool found = std::any_of(fonts.begin(), fonts.end(), [cp](Font* f) { return f->HasGlyph(cp); });
-                EXPECT_TRUE(found) << fontName << " lacks U+" << std::hex << std::uint32_t(cp) << " of " << key;
-            }
+            for (char32_t cp : MissingFrom(fonts, text))
+                ADD_FAILURE() << fontName << " lacks U+" << std::hex << std::uint32_t(cp) << " of " << key;
         }
+    }
+}
+
+// Where the build took each shipped font from: Debian's whole font.
+fs::path WholeFontOf(const std::string& file) {
+    const std::pair<const char*, const char*> folders[] = {
+        {"ComicNeue", "opentype/comic-neue"}, {"DejaVuSans", "truetype/dejavu"}, {"DroidSans", "truetype/droid"},
+        {"Nanum", "truetype/nanum"},          {"Loma", "truetype/tlwg"}};
+    for (const auto& [prefix, folder] : folders)
+        if (file.starts_with(prefix)) return fs::path("/usr/share/fonts") / folder / file;
+    ADD_FAILURE() << "no Debian font for " << file;
+    return {};
+}
+
+// The cut fonts draw every text exactly as the whole fonts do: same glyphs, same shaping
+// (joining, marks, right to left), pixel for pixel, in each label font with its fallbacks.
+TEST_P(ShippedStringFileTest, EveryTextDrawsAsWithTheWholeFonts) {
+    testing::TestRuntime runtime;
+    for (const char* fontName : {"ComicNeue-Bold.otf", "DejaVuSans.ttf"}) {
+        TextRasterizer::Request cut{.font = FontLibrary::Get(fontName), .pixelSize = 40, .outlinePixels = 3};
+        TextRasterizer::Request whole{.font = FontLibrary::Get(WholeFontOf(fontName).string()), .pixelSize = 40,
+                                      .outlinePixels = 3};
+        for (const std::string& fallback : FontLibrary::FallbacksFor(fontName)) {
+            cut.fallbacks.push_back(FontLibrary::Get(fallback));
+            whole.fallbacks.push_back(FontLibrary::Get(WholeFontOf(fallback).string()));
+        }
+        ASSERT_NE(cut.font, nullptr);
+        ASSERT_NE(whole.font, nullptr);
+        for (Font* font : cut.fallbacks) ASSERT_NE(font, nullptr);
+        for (Font* font : whole.fallbacks) ASSERT_NE(font, nullptr);
+        for (const auto& [key, text] : StringsOf(std::string(ToString(GetParam())))) {
+            cut.text = whole.text = text;
+            const TextRasterizer::Result got = TextRasterizer::Rasterise(cut);
+            const TextRasterizer::Result expected = TextRasterizer::Rasterise(whole);
+            ASSERT_NE(got.fill, nullptr) << fontName << " " << key;
+            ASSERT_NE(expected.fill, nullptr) << fontName << " " << key;
+            EXPECT_EQ(got.block.width, expected.block.width) << fontName << " " << key;
+            EXPECT_EQ(got.block.height, expected.block.height) << fontName << " " << key;
+            EXPECT_TRUE(got.fill->Rgba() == expected.fill->Rgba()) << fontName << " " << key << " draws otherwise";
+            EXPECT_TRUE(got.outline->Rgba() == expected.outline->Rgba()) << fontName << " " << key << " outline";
+        }
+    }
+}
+
+// Texts no string file holds still show in the cut fonts: the title, numbers in Latin,
+// Arabic and Thai digits, punctuation, and letters of the shipped alphabets that no
+// string file uses yet.
+TEST(ShippedFontsTest, TextsFromCodeHaveGlyphs) {
+    testing::TestRuntime runtime;
+    const std::string texts[] = {
+        "Quodra 0123456789 +-×÷=%:/()[]",  "٠١٢٣٤٥٦٧٨٩ ٫٬ ، ؟", "๐๑๒๓๔๕๖๗๘๙",
+        "… “ ” ‘ ’ « » ‹ › – — · • ¡ ¿", "ÀÉÎÕÜßçñøåæœ ĄČĘŁŃŚŠŽŻőű İığş", "ЖЩЮЯжщюяЁёЇїЄєЎў ΑΩαωάή אבגשת",
+        "ابتثجحخدذرزسشصضطظعغفقكلمنهوي", "กขคงจฉชซญฎดตถทธนบปผพฟภมยรลวศษสหฬอฮ", "ẠạẢảẤấỲỳ",
+    };
+    for (const char* fontName : kLabelFonts) {
+        const std::vector<Font*> fonts = FontsOf(fontName);
+        for (Font* font : fonts) ASSERT_NE(font, nullptr) << fontName;
+        for (const std::string& text : texts)
+            for (char32_t cp : MissingFrom(fonts, text))
+                ADD_FAILURE() << fontName << " lacks U+" << std::hex << std::uint32_t(cp) << " of " << text;
     }
 }
 

@@ -73,8 +73,7 @@ void Text::Refresh(const Inputs& in) {
     if (!font) return;
     TextRasterizer::Request request;
     request.font = font;
-    // Every font has ASCII: the fallbacks (a few megabytes) are opened for the first text
-    // that may need them.
+    // Every font has ASCII: the fallbacks are opened for the first text that may need them.
     const bool ascii = std::all_of(in.text.begin(), in.text.end(), [](char c) { return (c & 0x80) == 0; });
     if (!ascii)
         for (const std::string& name : FontLibrary::FallbacksFor(in.font))
