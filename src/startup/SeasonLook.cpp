@@ -40,7 +40,11 @@ void SeasonLook::LoadTexture(const std::string& guid, std::shared_ptr<Texture> P
     std::weak_ptr<bool> alive = m_alive;
     m_assets.LoadTexture(guid, [this, alive, slot, what](const AssetResult<Texture>& result) {
         if (alive.expired()) return;
-        if (result.Succeeded()) m_pictures.*slot = result.asset;
+        if (result.Succeeded()) {
+            // Only shown: the renderer's copy is enough.
+            result.asset->SetDisplayOnly(true);
+            m_pictures.*slot = result.asset;
+        }
         else Log::Warning("[Season] the " + std::string(what) + " of '" + m_theme + "' is left out: " + result.error);
         Answered();
     });

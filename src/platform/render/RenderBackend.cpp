@@ -152,6 +152,12 @@ void* RenderBackend::TextureFor(const Texture& texture) {
     if (copy->m_version != texture.Version()) {
         copy->m_version = texture.Version();
         copy->m_failed = false;
+        if (texture.PixelsReleased()) {
+            // Drawn before by another renderer, which kept the only copy of its pixels.
+            Log::Error("The texture '" + texture.Name() + "' kept no pixels to copy to this renderer");
+            copy->m_failed = true;
+            return nullptr;
+        }
         // ARGB is what the software renderer's surface and most GPU renderers hold, so
         // drawing needs no conversion; the copy converts once per change instead.
         if (!copy->m_texture) {
@@ -172,6 +178,8 @@ void* RenderBackend::TextureFor(const Texture& texture) {
             Log::Error("Cannot copy the texture '" + texture.Name() + "' (" + std::to_string(texture.Width()) + "x" +
                        std::to_string(texture.Height()) + ") to the renderer: " + SDL_GetError());
             copy->m_failed = true;
+        } else {
+            texture.OnUploaded();
         }
         // A full-screen picture's conversion buffer is megabytes: kept only for small ones,
         // which change often (scratch colouring, text).

@@ -75,7 +75,14 @@ std::shared_ptr<Texture> Texture::FromRgba(int width, int height, std::vector<st
     return std::shared_ptr<Texture>(new Texture(width, height, std::move(pixels), std::move(name)));
 }
 
+void Texture::OnUploaded() const {
+    if (!m_displayOnly || m_pixelsReleased) return;
+    std::vector<std::uint8_t>().swap(m_rgba);
+    m_pixelsReleased = true;
+}
+
 Color Texture::GetPixel(int x, int y) const {
+    if (m_pixelsReleased) return Color::Clear();
     x = std::clamp(x, 0, m_width - 1);
     y = std::clamp(y, 0, m_height - 1);
     const std::size_t offset = (static_cast<std::size_t>(m_height - 1 - y) * m_width + x) * 4;
@@ -83,7 +90,7 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, Color color) {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    if (m_pixelsReleased || x < 0 || y < 0 || x >= m_width || y >= m_height) return;
     const std::size_t offset = (static_cast<std::size_t>(m_height - 1 - y) * m_width + x) * 4;
     m_rgba[offset] = Color::ToByte(color.r);
     m_rgba[offset + 1] = Color::ToByte(color.g);
@@ -93,6 +100,10 @@ void Texture::SetPixel(int x, int y, Color color) {
 }
 
 bool Texture::SavePng(const std::filesystem::path& file) const {
+    if (m_pixelsReleased) {
+        Log::Error("Cannot save the picture " + file.string() + ": '" + m_name + "' kept no pixels after drawing");
+        return false;
+    }
     // SDL only reads the pixels through the surface; it does not keep or change them.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(m_rgba.data()), m_width,
                                                               m_height, 32, m_width * 4, SDL_PIXELFORMAT_RGBA32);

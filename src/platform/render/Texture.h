@@ -59,15 +59,27 @@ public:
     // Writes the pixels as a PNG. False, with an error line naming the file, on failure.
     bool SavePng(const std::filesystem::path& file) const;
 
+    // A picture only shown, never read (a full-screen background): its pixels go once the
+    // renderer has its copy, which halves what it takes. Afterwards Rgba() is empty,
+    // GetPixel reads clear, SetPixel does nothing and SavePng fails.
+    void SetDisplayOnly(bool displayOnly) { m_displayOnly = displayOnly; }
+    bool DisplayOnly() const { return m_displayOnly; }
+    bool PixelsReleased() const { return m_pixelsReleased; }
+    // The renderer calls it once its copy holds the pixels; only a display-only texture
+    // lets them go.
+    void OnUploaded() const;
+
 private:
     Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name);
 
     std::string m_name;
     int m_width;
     int m_height;
-    std::vector<std::uint8_t> m_rgba;
+    mutable std::vector<std::uint8_t> m_rgba;  // empty once released
     std::uint64_t m_version;
     bool m_smooth = true;
+    bool m_displayOnly = false;
+    mutable bool m_pixelsReleased = false;
     mutable std::unique_ptr<GpuCopy> m_gpu;
 };
 

@@ -87,6 +87,39 @@ TEST_F(RenderBackendTest, ATintedSpriteAppearsWhereTheCameraMapsItInTheTintsColo
     ExpectColor(*frame, 220, 140, Color::White(), "unchanged pixel");
 }
 
+// A picture that is only shown gives its pixels up once the renderer has them, and is
+// still drawn from the renderer's copy; any other keeps them.
+TEST_F(RenderBackendTest, ADisplayOnlyPictureLetsItsPixelsGoAndStaysOnScreen) {
+    ASSERT_TRUE(backend);
+    runtime->Install<RenderSystem>(backend.get());
+    Camera* camera = GameObject::Create("Camera")->AddComponent<Camera>();
+    camera->SetOrthographicSize(60.0f);
+    camera->SetBackgroundColor({0, 0, 1, 1});
+    const Color green{0, 1, 0, 1};
+    auto shown = Texture::Create(10, 10, green);
+    shown->SetSmooth(false);
+    shown->SetDisplayOnly(true);
+    auto read = Texture::Create(10, 10, green);
+    read->SetSmooth(false);
+    for (auto& [texture, x] : {std::pair{shown, -20.0f}, std::pair{read, 20.0f}}) {
+        GameObject* object = GameObject::Create("Sprite");
+        object->GetTransform().SetPosition({x, 0, 0});
+        object->AddComponent<SpriteRenderer>()->SetSprite(Sprite(texture));
+    }
+    EXPECT_FALSE(shown->PixelsReleased());  // nothing drawn yet
+    runtime.Step();
+    EXPECT_TRUE(shown->PixelsReleased());
+    EXPECT_TRUE(shown->Rgba().empty());
+    EXPECT_EQ(shown->GetPixel(5, 5), Color::Clear());
+    EXPECT_EQ(shown->Width(), 10);
+    EXPECT_FALSE(read->PixelsReleased());
+    EXPECT_EQ(read->GetPixel(5, 5), green);
+    runtime.Step();
+    const std::shared_ptr<Texture> frame = backend->ReadFrame();
+    ExpectColor(*frame, 160 - 40, 120, green, "the display-only picture, a frame later");
+    ExpectColor(*frame, 160 + 40, 120, green, "the kept picture");
+}
+
 TEST_F(RenderBackendTest, AStrokeIntoTheMaskRevealsThePictureOnScreen) {
     ASSERT_TRUE(backend);
     runtime->Install<RenderSystem>(backend.get());
