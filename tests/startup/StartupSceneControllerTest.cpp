@@ -122,11 +122,14 @@ struct HeldServicesScene {
             services->SetActive(false);
             auto* controller = GameObject::Create("Controller")->AddComponent<StartupSceneController>();
             controller->m_services = services;
+            title = Ref<GameObject>(GameObject::Create("Title"));
+            controller->m_fallbackTitle = title;
         });
         runtime->LoadScene("Held");
     }
     testing::TempDir cache;
     Ref<GameObject> services;
+    Ref<GameObject> title;
 };
 
 TEST(StartupSceneControllerTest, AStackThatFinishesAfterTheWaitActivatesMainTheMomentItIsReady) {
@@ -134,8 +137,10 @@ TEST(StartupSceneControllerTest, AStackThatFinishesAfterTheWaitActivatesMainTheM
     testing::PrefsScope prefs;
     LogCapture log;
     HeldServicesScene scene(runtime);
-    // No theme: the splash keeps its everyday look, with a warning, and goes on.
+    // No theme: the splash keeps its everyday look (the game's name), with a warning, and
+    // goes on.
     ASSERT_TRUE(RunUntil(runtime, [] { return Splash() && Splash()->SplashShown(); }, 60));
+    EXPECT_TRUE(scene.title->ActiveInHierarchy());
     RunUntil(runtime, [] { return false; }, 6 * 60);
     ASSERT_NE(Splash(), nullptr);
     EXPECT_FALSE(Splash()->InitStackReady());
