@@ -31,6 +31,7 @@ constexpr int kBackdropWidth = 2048;
 constexpr int kBackdropHeight = 1152;
 constexpr int kLogoSide = 1024;     // the longer side
 constexpr int kScenerySide = 2048;  // the longer side
+constexpr int kUiPictureSide = 256;  // the longer side: a big button at its largest
 
 // Where a world, a level or a theme names an animation, for the messages about it.
 struct AnimationUse {
@@ -45,6 +46,7 @@ struct Sources {
     std::vector<WorldSource> worlds;  // by collection, then order, then id
     std::vector<SeasonSource> seasons;
     std::vector<AnimationUse> animations;  // every place naming one, in the order read
+    std::vector<fs::path> uiPictures;      // content/ui/*.svg, by name
 };
 
 // The units of work, in the order they were planned, and what they made.
@@ -149,6 +151,17 @@ std::vector<SeasonSource> ReadSeasons(const fs::path& seasonsFile, ContentBakeRe
     }
 }
 
+// The screens' pictures: every SVG of the folder, named by its file's stem.
+std::vector<fs::path> ReadUiPictures(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) return files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == ".svg") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 std::vector<AnimationUse> FindAnimations(const Sources& sources, const fs::path& seasonsFile) {
     std::vector<AnimationUse> uses;
     for (const WorldSource& world : sources.worlds) {
@@ -174,6 +187,7 @@ Sources ReadSources(const fs::path& content, ContentBakeReport& report) {
     sources.worlds = ReadWorlds(content, report);
     sources.seasons = ReadSeasons(seasonsFile, report);
     sources.animations = FindAnimations(sources, seasonsFile);
+    sources.uiPictures = ReadUiPictures(content / "ui");
     return sources;
 }
 
@@ -260,6 +274,7 @@ Units PlanPictures(const Sources& sources, const PictureStyle& style) {
         proportional(base + "/logo", season.logo, kLogoSide);
         if (season.scenery) proportional(base + "/scenery", *season.scenery, kScenerySide);
     }
+    for (const fs::path& file : sources.uiPictures) proportional("ui/" + file.stem().string(), file, kUiPictureSide);
     return units;
 }
 
@@ -428,6 +443,17 @@ void WriteSeasons(const std::vector<SeasonSource>& seasons, Collections& out, Co
                  Data(NameGuid("seasons"), "SeasonList", "seasons", "seasons/seasons.json", {{"seasons", list}}));
 }
 
+// Adds the screens' pictures and their list, UiPictures: {"pictures": {"<name>": <picture>}}.
+void WriteUiPictures(const std::vector<fs::path>& files, Collections& out) {
+    Json pictures = Json::object();
+    for (const fs::path& file : files) {
+        const std::string name = "ui/" + file.stem().string();
+        out.AddUnit(name, "embedded");
+        pictures[file.stem().string()] = PictureRef(name, ContentBaker::kPixelsPerUnit);
+    }
+    out.AddAsset("embedded", Data(NameGuid("ui"), "UiPictures", "ui", "ui/pictures.json", {{"pictures", pictures}}));
+}
+
 void WriteCollections(const Sources& sources, const Units& units, const ContentBakeSettings& settings,
                       ContentBakeReport& report) {
     Collections out(settings, units);
@@ -444,6 +470,7 @@ void WriteCollections(const Sources& sources, const Units& units, const ContentB
                                 {{"worlds", collectionWorlds["remote"]}}));
     out.AddAsset("embedded", Data(NameGuid("board"), "PuzzleBoard", "board", "board.json", BoardLayout::Document()));
     if (!sources.seasons.empty()) WriteSeasons(sources.seasons, out, report);
+    WriteUiPictures(sources.uiPictures, out);
     out.Finish();
 }
 

@@ -14,7 +14,8 @@
 //   {"seasons": [{"id", "start": [day, month], "end": [day, month],   (the everyday theme may lack them)
 //                 "background": <picture>, "logo": <picture>, "scenery": <picture>,  (optional)
 //                 "mascot": "<Skeleton GUID>"}]}
-// with entry 0 the everyday theme. Every remote asset carries the preload label, and the
+// with entry 0 the everyday theme, and "ui", the UiPictures of the screens' pictures
+// (content/ui/<name>.svg as "ui/<name>"): {"pictures": {"<name>": <picture>}}. Every remote asset carries the preload label, and the
 // two WorldCollections have fixed GUIDs (content/ContentIds.h, shared with the game).
 #pragma once
 
@@ -29,7 +30,7 @@
 namespace quodra::bake {
 
 struct ContentBakeSettings {
-    std::filesystem::path content;   // content/: worlds/, seasons/, animations/
+    std::filesystem::path content;   // content/: worlds/, seasons/, animations/, ui/
     std::filesystem::path embedded;  // the embedded collection's folder
     std::filesystem::path remote;    // the remote collection's folder (<bucket>/latest)
     std::filesystem::path stamps;    // what earlier bakes made

@@ -1,0 +1,93 @@
+#include "content/UiPictures.h"
+
+#include "content/ContentError.h"
+#include "content/ContentLoader.h"
+#include "content/ContentReader.h"
+#include "platform/assets/AssetSystem.h"
+#include "platform/assets/ContentDelivery.h"
+#include "platform/render/Texture.h"
+#include "support/TempDir.h"
+#include "support/TestPaths.h"
+#include "support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace quodra {
+namespace {
+
+using Json = nlohmann::json;
+
+TEST(UiPicturesTest, ListsEachPictureByNameAndRefusesWhatIsNotOne) {
+    const Json document = {{"pictures",
+                            {{"button-next", {{"texture", "11111111-2222-3333-4444-555555555555"}}},
+                             {"button-return", "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee"}}}};
+    ContentReader reader("ui");
+    const std::shared_ptr<const UiPictures> list = UiPictures::Read(document, reader);
+    ASSERT_NE(list->Find("button-next"), nullptr);
+    EXPECT_EQ(list->Find("button-next")->texture, "11111111-2222-3333-4444-555555555555");
+    EXPECT_EQ(list->Find("button-return")->texture, "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee");
+    EXPECT_EQ(list->Find("button-replay"), nullptr);
+    EXPECT_TRUE(reader.TextureGuids().empty());  // named, not loaded with the list
+
+    for (const Json& refused : {Json::object(), Json{{"pictures", {{"button", 7}}}}}) {
+        ContentReader again("ui");
+        EXPECT_THROW(UiPictures::Read(refused, again), ContentError) << refused.dump();
+    }
+}
+
+// The build's own bake: the game's buttons, each a picture that decodes at button size.
+TEST(UiPicturesTest, TheBakedButtonsLoadThroughTheGamesLoader) {
+    namespace fs = std::filesystem;
+    const fs::path embedded = fs::path(QUODRA_TEST_ASSETS_DIR) / "content";
+    ASSERT_TRUE(fs::exists(embedded / "catalogue.json")) << "the build bakes the content before the tests";
+    testing::TestRuntime runtime;
+    testing::TempDir cache;
+    ContentDeliverySettings settings;
+    settings.embeddedRoot = embedded;
+    settings.cacheFolder = cache.Path() / "remote";
+    settings.remote.baseUrl = "http://127.0.0.1:9";  // nothing listens; nothing here is remote
+    ContentDelivery& delivery = runtime->Install<ContentDelivery>(std::move(settings));
+    const auto runUntil = [&](const std::function<bool()>& done) {
+        for (int frame = 0; frame < 2000 && !done(); ++frame) {
+            delivery.Assets().WaitUntilIdle();
+            runtime.Step();
+        }
+        return done();
+    };
+    ASSERT_EQ(delivery.OpenEmbeddedNow(), "");
+    ContentLoader loader(delivery.Assets());
+    std::shared_ptr<const UiPictures> list;
+    bool answered = false;
+    loader.Load<UiPictures>(ContentRef<UiPictures>(std::string(UiPictures::kGuid)),
+                            [&](std::shared_ptr<const UiPictures> object, std::exception_ptr) {
+                                list = std::move(object);
+                                answered = true;
+                            });
+    ASSERT_TRUE(runUntil([&] { return answered; }));
+    ASSERT_NE(list, nullptr);
+    for (const char* name : {"button-return", "button-replay", "button-next"}) {
+        SCOPED_TRACE(name);
+        const PictureRef* picture = list->Find(name);
+        ASSERT_NE(picture, nullptr);
+        std::shared_ptr<Texture> texture;
+        bool loaded = false;
+        delivery.Assets().LoadTexture(picture->texture, [&](const AssetResult<Texture>& result) {
+            texture = result.asset;
+            loaded = true;
+        });
+        ASSERT_TRUE(runUntil([&] { return loaded; }));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->Width(), 256);  // big enough for a button 120 reference pixels and up
+        EXPECT_EQ(texture->Height(), 256);
+        EXPECT_TRUE(delivery.Assets().Release(picture->texture));
+    }
+    EXPECT_TRUE(loader.Release(UiPictures::kGuid));
+}
+
+}  // namespace
+}  // namespace quodra
