@@ -21,7 +21,7 @@ class TextRasterizer {
 public:
     struct Request {
         Font* font = nullptr;      // required
-        std::vector<Font*> fallbacks;  // tried in order; none may be null
+        std::vector<Font*> fallbacks{};  // tried in order; none may be null
         std::string_view text;     // UTF-8; invalid bytes show as U+FFFD
         int pixelSize = 16;
         int outlinePixels = 0;
