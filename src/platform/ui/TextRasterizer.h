@@ -22,7 +22,7 @@ public:
     struct Request {
         Font* font = nullptr;      // required
         std::vector<Font*> fallbacks{};  // tried in order; none may be null
-        std::string_view text;     // UTF-8; invalid bytes show as U+FFFD
+        std::string_view text{};   // UTF-8; invalid bytes show as U+FFFD
         int pixelSize = 16;
         int outlinePixels = 0;
         int wrapWidth = 0;          // pixels; 0 or less: no wrapping
