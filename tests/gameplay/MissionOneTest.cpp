@@ -193,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     s.Seconds(MissionOne::kRevealTime + 0.1);
                                     Press(s);
                                     s.TapChip();  // the second press is under way
+                                    ASSERT_FALSE(s.mission->CanPress());
                                 }},
                       ResetCase{"LineFading",
                                 [](StageScene& s) {
@@ -200,6 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     Press(s);
                                     s.TapChip();
                                     s.Seconds(MissionOne::kPressTime);  // line just shown
+                                    ASSERT_EQ(s.PartsShown().size(), 3u);
                                 }},
                       ResetCase{"EndedBeforeTheCleanUp",
                                 [](StageScene& s) {
