@@ -41,6 +41,10 @@ void MissionOne::Setup(std::shared_ptr<const LevelContent> level, Color color, f
         Log::Warning("[MissionOne] Setup without a level content; nothing to play");
         return;
     }
+    // A press or clean-up of an earlier run must not land on this one.
+    StopAllRoutines();
+    KillChipAnimations();
+    m_canPress = true;
     m_levelContent = std::move(level);
     m_color = color;
     m_ended = false;

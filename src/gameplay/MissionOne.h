@@ -53,7 +53,9 @@ public:
     Event<> OnEndMission;
 
     // Starts the mission on level; color is the world's tint (dots take it whole, lines
-    // its red, green and blue), transparency the outline's starting alpha (0-1).
+    // its red, green and blue), transparency the outline's starting alpha (0-1). From any
+    // state: a press or clean-up still to come from an earlier run is dropped (its dots and
+    // lines stay until Reset).
     void Setup(std::shared_ptr<const LevelContent> level, Color color, float transparency);
     // The chip was tapped. Ignored while the press animation runs, before the chip is
     // shown and after the last dot.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,26 @@ TEST(MissionOneTest, AKindThePoolDoesNotKnowIsSkippedToo) {
     EXPECT_EQ(s.mission->ButtonPressedAmount(), 1);
     EXPECT_TRUE(s.DotsShown().empty());
     EXPECT_FALSE(log.Messages(LogLevel::Warning).empty());
+}
+
+TEST(MissionOneTest, SetupAgainDropsAPressAndACleanUpStillToComeFromTheEarlierRun) {
+    StageScene s;
+    Start(s, 1);
+    s.TapChip();  // pressing
+    s.mission->Setup(s.content.Level(2), kTint, 0.25f);
+    s.Seconds(MissionOne::kRevealTime + 0.1);
+    EXPECT_EQ(s.mission->ButtonPressedAmount(), 0);
+    EXPECT_TRUE(s.DotsShown().empty());
+    EXPECT_TRUE(s.mission->CanPress());
+
+    Press(s);
+    Press(s);
+    Press(s);
+    ASSERT_EQ(s.endEvents, 1);
+    s.mission->Setup(s.content.Level(2), kTint, 0.25f);  // before the clean-up's second
+    s.Seconds(MissionOne::kCleanUpDelay + 0.5);
+    EXPECT_TRUE(s.front->ActiveSelf());
+    EXPECT_TRUE(s.chip->ActiveSelf());
 }
 
 TEST(MissionOneTest, ImageNumbersKeepCountingAcrossLevels) {

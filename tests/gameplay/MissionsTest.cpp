@@ -46,7 +46,8 @@ struct SequencerScene : StageScene {
                                            ->AddComponent<JournalMission>("three", journal);
         GameObject* puzzle = GameObject::Create("PuzzleCreator", &stage.GetTransform());
         missions->m_puzzleCreator = puzzle->AddComponent<SpriteRenderer>();
-        missions->m_background = GameObject::Create("background", &stage.GetTransform())->AddComponent<SpriteRenderer>();
+        missions->m_background =
+            GameObject::Create("background", &stage.GetTransform())->AddComponent<SpriteRenderer>();
         board = puzzle;
         mission->OnEndMission.Subscribe(missions.Get(), [this] { missions->NextMission(1); });
         missions->OnStartLevel.Subscribe([this] { journal.push_back("startLevel"); ++starts; });

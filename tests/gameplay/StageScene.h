@@ -42,6 +42,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,9 @@ public:
                                   {"content", Guid(901)}},
                                  reader);
         auto worldContent = WorldContent::Read(
-            {{"levels", nlohmann::json::array({levelValue})}, {"transparency", 0.25}, {"environmentBackground", Picture()}},
+            {{"levels", nlohmann::json::array({levelValue})},
+             {"transparency", 0.25},
+             {"environmentBackground", Picture()}},
             reader);
         return GameInfo(world, worldContent->Levels().front(),
                         std::make_shared<RuntimeAsset<WorldContent>>(worldContent, ContentRef<WorldContent>(Guid(901))),
