@@ -1,0 +1,7 @@
+#include "gameplay/ChipTap.h"
+
+namespace quodra {
+
+void ChipTap::OnPointerClick(const PointerEventData&) { OnClick.Raise(); }
+
+}  // namespace quodra
