@@ -14,7 +14,7 @@ namespace quodra {
 namespace {
 
 // A white disc with a one-pixel soft rim, so that the tint alone gives its colour.
-std::shared_ptr<const Sprite> Disc(float diameter) {
+std::shared_ptr<const Sprite> Disc(float diameter, float pixelsPerUnit) {
     const int side = std::max(2, static_cast<int>(std::ceil(diameter)));
     auto texture = Texture::Create(side, side, Color::Clear());
     const float radius = side / 2.0f;
@@ -25,13 +25,13 @@ std::shared_ptr<const Sprite> Disc(float diameter) {
             if (coverage > 0.0f) texture->SetPixel(x, y, {1.0f, 1.0f, 1.0f, coverage});
         }
     texture->MarkChanged();
-    return Sprite::Create(texture);
+    return Sprite::Create(texture, TextureRect::Whole(texture), {0.5f, 0.5f}, pixelsPerUnit);
 }
 
 }  // namespace
 
 Template DotTemplate::Make(DotTemplateSettings settings) {
-    std::shared_ptr<const Sprite> sprite = settings.sprite ? settings.sprite : Disc(settings.diameter);
+    std::shared_ptr<const Sprite> sprite = settings.sprite ? settings.sprite : Disc(settings.diameter, settings.pixelsPerUnit);
     const int order = settings.sortingOrder;
     return Template(std::string(kName), [sprite, order](Transform* parent) {
         GameObject* root = GameObject::Create(std::string(kName), parent);

@@ -15,7 +15,8 @@ class Sprite;
 
 struct DotTemplateSettings {
     std::shared_ptr<const Sprite> sprite;  // null: a white disc of `diameter`
-    float diameter = 36.0f;                // pixels (world units), for the built disc
+    float diameter = 36.0f;                // pixels, for the built disc
+    float pixelsPerUnit = 1.0f;            // of the built disc (the game's world: 100)
     int sortingOrder = 2;                  // above the outline and the line images
 };
 
