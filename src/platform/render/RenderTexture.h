@@ -42,6 +42,10 @@ public:
 
     void Clear(std::uint8_t value = 0);
     void SetValue(int x, int y, std::uint8_t value);  // ignored outside the texture
+    // Copies the values of `area` of source so that its corner lands on (x, y) here, as one
+    // change; what falls outside either texture is left out. Source may be this texture
+    // only when the two rectangles do not overlap.
+    void CopyFrom(const RenderTexture& source, PixelRect area, int x, int y);
 
     // A stroke piece: the round-ended segment from a to b (pixels; pixel centres sit at
     // .5) of the given radius, written as max(current, value x coverage) with a one-pixel
