@@ -14,16 +14,6 @@ constexpr std::size_t kChangeRecord = 256;
 
 }  // namespace
 
-PixelRect PixelRect::Union(const PixelRect& o) const {
-    if (Empty()) return o;
-    if (o.Empty()) return *this;
-    const int x0 = std::min(x, o.x);
-    const int y0 = std::min(y, o.y);
-    const int x1 = std::max(x + width, o.x + o.width);
-    const int y1 = std::max(y + height, o.y + o.height);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height) {
     if (width < 1 || height < 1)
         Log::Warning("Render texture of " + std::to_string(width) + "x" + std::to_string(height) +

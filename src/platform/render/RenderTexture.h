@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Vector.h"
+#include "platform/render/PixelRect.h"
 
 #include <cstdint>
 #include <deque>
@@ -12,17 +13,6 @@
 #include <vector>
 
 namespace quodra {
-
-// Pixels, bottom-left origin; an empty rectangle has width or height 0.
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool Empty() const { return width <= 0 || height <= 0; }
-    bool operator==(const PixelRect&) const = default;
-    PixelRect Union(const PixelRect& o) const;
-};
 
 class RenderTexture {
 public:
