@@ -39,6 +39,7 @@ void ScratchArea::Setup() {
     // A stroke of an earlier level must not paint into this one's mask.
     DropStroke();
     DropReleasedStrokes();
+    StopHint();
     m_timeOfInactivity = 0.0f;
     m_splatTex = main;
     // Mask and picture are compared pixel by pixel, so a picture of another size needs a
