@@ -57,7 +57,8 @@ std::int64_t CheckTransparency::CountPainted(const std::vector<std::uint8_t>& ma
     const std::uint8_t* red = mask.data();
     // Branch-free, so the compiler can vectorise the scan.
     std::int64_t painted = 0;
-    for (std::size_t i = 0; i < count; ++i) painted += static_cast<int>(alpha[4 * i] != 0) & static_cast<int>(red[i] != 0);
+    for (std::size_t i = 0; i < count; ++i)
+        painted += static_cast<int>(alpha[4 * i] != 0) & static_cast<int>(red[i] != 0);
     return painted;
 }
 

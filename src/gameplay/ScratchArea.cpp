@@ -73,7 +73,8 @@ void ScratchArea::Update() {
     }
     const Vector2 screen = Input::PointerPosition();
     const Camera* camera = Camera::Main(GetGameObject().GetRuntime());
-    const Vector3 world = camera ? camera->ScreenToWorldPoint({screen.x, screen.y, 0.0f}) : Vector3{screen.x, screen.y, 0};
+    const Vector3 world =
+        camera ? camera->ScreenToWorldPoint({screen.x, screen.y, 0.0f}) : Vector3{screen.x, screen.y, 0.0f};
     const Vector3 point{world.x, world.y, -1.0f};
     // A press and its release never share a frame, so at most one of these holds.
     if (Input::PointerPressed()) {

@@ -45,7 +45,9 @@ public:
     Ref<Camera> m_renderCamera;               // renders the strokes into the mask
     Ref<GameObject> m_imageDrawing;           // the drawing surface (a MeshRenderer); its material is read
     Ref<SpriteRenderer> m_imagePen;           // the pen of the hint; hidden (inactive) otherwise
-    Template m_lineTemplate;                  // one stroke (a LineRenderer on its root); empty: m_brush
+    // One stroke: a LineRenderer on the root, on a layer the render camera sees, whose
+    // width and colour are the stroke's. Empty: strokes are made from m_brush.
+    Template m_lineTemplate;
     Brush m_brush;
     Ref<CheckTransparency> m_checkTransparency;
     // Raised at the release that brings the painted share above 90 %.

@@ -109,6 +109,23 @@ TEST(ScratchAreaTest, EveryHeldFrameAddsAPointMovedOrNot) {
     EXPECT_EQ(scene.area->CurrentStroke()->PositionCount(), 4);
 }
 
+TEST(ScratchAreaTest, AConfiguredStrokeTemplateMakesEveryStrokeInsteadOfTheBrush) {
+    ScratchScene scene;
+    scene.area->m_lineTemplate = Template("WideStroke", [](Transform* parent) {
+        GameObject* object = GameObject::Create("WideStroke", parent);
+        object->SetLayer(ScratchScene::kStrokeLayer);
+        object->AddComponent<LineRenderer>()->SetWidth(30.0f);
+        return object;
+    });
+    scene.SetupArea(WhitePicture(100, 100, [](int, int) { return true; }));
+    scene.Down(ScratchScene::AtPixel(50, 50));
+    ASSERT_NE(scene.area->CurrentStroke(), nullptr);
+    EXPECT_EQ(scene.area->CurrentStroke()->GetGameObject().Name(), "WideStroke");
+    scene.Up(ScratchScene::AtPixel(50, 50));
+    EXPECT_EQ(scene.area->m_renderTexture->Value(62, 50), 255) << "the template's width, not the brush's";
+    EXPECT_EQ(scene.area->m_renderTexture->Value(70, 50), 0);
+}
+
 TEST(ScratchAreaTest, InputIsIgnoredUntilTheAreaIsSetUpAndAfterItIsReset) {
     ScratchScene scene;
     const auto tryToPaint = [&](const char* when) {

@@ -62,7 +62,9 @@ inline std::shared_ptr<const LevelContent> LevelWith(std::shared_ptr<Texture> wh
                                      {colorGuid, Texture::Create(100, 100, {1, 0, 0, 1})},
                                      {otherGuid, Texture::Create(4, 4, Color::White())},
                                      {extraGuid, Texture::Create(8, 8, {0, 0, 1, 1})}};
-    const auto picture = [](const std::string& guid) { return nlohmann::json{{"texture", guid}, {"pixelsPerUnit", 1}}; };
+    const auto picture = [](const std::string& guid) {
+        return nlohmann::json{{"texture", guid}, {"pixelsPerUnit", 1}};
+    };
     const nlohmann::json document = {{"chipImage", picture(otherGuid)},
                                      {"colorImage", picture(colorGuid)},
                                      {"whiteImage", picture(whiteGuid)},
