@@ -129,7 +129,10 @@ std::shared_ptr<Texture> Material::ComposeMaskReveal(const std::shared_ptr<Textu
             Blend(from.data() + (row + x) * 4, to, weight, out.data() + (row + x) * 4);
         }
     }
-    cache.output->MarkChanged();
+    if (whole)
+        cache.output->MarkChanged();
+    else
+        cache.output->MarkChanged(area);
     cache.main = main;
     cache.mainVersion = main->Version();
     cache.reveal = reveal;

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -150,6 +151,10 @@ void* RenderBackend::TextureFor(const Texture& texture) {
         copy = static_cast<GpuTexture*>(texture.Gpu());
     }
     if (copy->m_version != texture.Version()) {
+        // Only the area changed since the last upload, when the texture can say which.
+        std::optional<PixelRect> area;
+        if (copy->m_texture && !copy->m_failed) area = texture.ChangedSince(copy->m_version);
+        if (!area) area = PixelRect{0, 0, texture.Width(), texture.Height()};
         copy->m_version = texture.Version();
         copy->m_failed = false;
         if (texture.PixelsReleased()) {
@@ -168,22 +173,29 @@ void* RenderBackend::TextureFor(const Texture& texture) {
                 copy->m_smooth = !texture.Smooth();  // forces the scale mode below
             }
         }
-        std::vector<std::uint8_t>& argb = m_scratch->pixels;
-        argb.resize(texture.Rgba().size());
-        const int pitch = texture.Width() * 4;
-        if (!copy->m_texture ||
-            SDL_ConvertPixels(texture.Width(), texture.Height(), SDL_PIXELFORMAT_RGBA32, texture.Rgba().data(), pitch,
-                              SDL_PIXELFORMAT_ARGB8888, argb.data(), pitch) != 0 ||
-            SDL_UpdateTexture(copy->m_texture, nullptr, argb.data(), pitch) != 0) {
-            Log::Error("Cannot copy the texture '" + texture.Name() + "' (" + std::to_string(texture.Width()) + "x" +
-                       std::to_string(texture.Height()) + ") to the renderer: " + SDL_GetError());
-            copy->m_failed = true;
-        } else {
-            texture.OnUploaded();
+        if (!area->Empty()) {
+            // Rows are kept top row first: the area's top row is height - (y + h).
+            const SDL_Rect rect{area->x, texture.Height() - (area->y + area->height), area->width, area->height};
+            std::vector<std::uint8_t>& argb = m_scratch->pixels;
+            const int pitch = rect.w * 4;
+            argb.resize(static_cast<std::size_t>(pitch) * rect.h);
+            const std::uint8_t* from =
+                texture.Rgba().data() + (static_cast<std::size_t>(rect.y) * texture.Width() + rect.x) * 4;
+            if (!copy->m_texture ||
+                SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGBA32, from, texture.Width() * 4,
+                                  SDL_PIXELFORMAT_ARGB8888, argb.data(), pitch) != 0 ||
+                SDL_UpdateTexture(copy->m_texture, &rect, argb.data(), pitch) != 0) {
+                Log::Error("Cannot copy the texture '" + texture.Name() + "' (" + std::to_string(texture.Width()) +
+                           "x" + std::to_string(texture.Height()) + ") to the renderer: " + SDL_GetError());
+                copy->m_failed = true;
+            } else {
+                m_uploadedPixels += static_cast<std::int64_t>(rect.w) * rect.h;
+                texture.OnUploaded();
+            }
+            // A full-screen picture's conversion buffer is megabytes: kept only for small ones,
+            // which change often (scratch colouring, text).
+            if (argb.capacity() > kKeptScratchBytes) std::vector<std::uint8_t>().swap(argb);
         }
-        // A full-screen picture's conversion buffer is megabytes: kept only for small ones,
-        // which change often (scratch colouring, text).
-        if (argb.capacity() > kKeptScratchBytes) std::vector<std::uint8_t>().swap(argb);
     }
     if (copy->m_failed) return nullptr;
     if (copy->m_smooth != texture.Smooth()) {
@@ -195,6 +207,7 @@ void* RenderBackend::TextureFor(const Texture& texture) {
 
 void RenderBackend::Draw(const DrawList& list) {
     m_drawCalls = 0;
+    m_uploadedPixels = 0;
     const std::vector<DrawVertex>& vertices = list.Vertices();
     const std::vector<int>& indices = list.Indices();
     std::vector<SDL_Vertex>& converted = m_scratch->vertices;

@@ -1,7 +1,7 @@
 // Draws the frame's DrawList with SDL's 2D renderer: accelerated with vsync on a window
 // where there is a graphics device, else the software renderer (into the window's own
 // framebuffer, or into a memory surface for headless runs and tests).
-// Textures are copied to the renderer when first drawn and again after they change; each
+// Textures are copied to the renderer when first drawn and again where they change; each
 // keeps its smooth or nearest sampling, and blending is for straight alpha.
 #pragma once
 
@@ -59,6 +59,9 @@ public:
 
     // Draw calls issued by the last Draw.
     int LastDrawCalls() const { return m_drawCalls; }
+    // Texture pixels the last Draw copied to the renderer: a texture that changed is
+    // copied again only over the area it says changed (Texture::MarkChanged(area)).
+    std::int64_t LastUploadedPixels() const { return m_uploadedPixels; }
 
 private:
     struct Life;
@@ -73,6 +76,7 @@ private:
     std::shared_ptr<Life> m_life;      // shared with the GPU copies, which may outlive us
     std::unique_ptr<Scratch> m_scratch;
     int m_drawCalls = 0;
+    std::int64_t m_uploadedPixels = 0;
     bool m_reportedBadIndices = false;
 };
 

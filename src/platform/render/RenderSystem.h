@@ -63,6 +63,10 @@ public:
 
     // The render phase, also callable outside a frame (e.g. to draw before the first one).
     void Render();
+    // Step 1 alone, at once: what the lines added since the last frame still owe their
+    // render textures is written now, for code that reads a render texture back before
+    // the frame is drawn. Pieces already written are not drawn again.
+    void RasteriseRenderTextures() { RenderTextureCameras(); }
 
     // The list built by the last Render. Its texture pointers are valid only during that
     // frame; read them before objects change.

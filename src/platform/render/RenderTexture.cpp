@@ -14,16 +14,6 @@ constexpr std::size_t kChangeRecord = 256;
 
 }  // namespace
 
-PixelRect PixelRect::Union(const PixelRect& o) const {
-    if (Empty()) return o;
-    if (o.Empty()) return *this;
-    const int x0 = std::min(x, o.x);
-    const int y0 = std::min(y, o.y);
-    const int x1 = std::max(x + width, o.x + o.width);
-    const int y1 = std::max(y + height, o.y + o.height);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height) {
     if (width < 1 || height < 1)
         Log::Warning("Render texture of " + std::to_string(width) + "x" + std::to_string(height) +
@@ -49,6 +39,23 @@ void RenderTexture::SetValue(int x, int y, std::uint8_t value) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
     m_values[static_cast<std::size_t>(y) * m_width + x] = value;
     NoteChange({x, y, 1, 1});
+}
+
+void RenderTexture::CopyFrom(const RenderTexture& source, PixelRect area, int x, int y) {
+    // Clip the source rectangle to the source, then its destination to this texture.
+    int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
+    int x1 = std::min(area.x + area.width, source.m_width), y1 = std::min(area.y + area.height, source.m_height);
+    const int dx = x - area.x, dy = y - area.y;
+    x0 = std::max(x0, -dx);
+    y0 = std::max(y0, -dy);
+    x1 = std::min(x1, m_width - dx);
+    y1 = std::min(y1, m_height - dy);
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int row = y0; row < y1; ++row) {
+        const std::uint8_t* from = source.m_values.data() + static_cast<std::size_t>(row) * source.m_width + x0;
+        std::copy_n(from, x1 - x0, m_values.data() + static_cast<std::size_t>(row + dy) * m_width + x0 + dx);
+    }
+    NoteChange({x0 + dx, y0 + dy, x1 - x0, y1 - y0});
 }
 
 void RenderTexture::DrawCapsule(Vector2 a, Vector2 b, float radius, std::uint8_t value) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Vector.h"
+#include "platform/render/PixelRect.h"
 
 #include <cstdint>
 #include <deque>
@@ -12,17 +13,6 @@
 #include <vector>
 
 namespace quodra {
-
-// Pixels, bottom-left origin; an empty rectangle has width or height 0.
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool Empty() const { return width <= 0 || height <= 0; }
-    bool operator==(const PixelRect&) const = default;
-    PixelRect Union(const PixelRect& o) const;
-};
 
 class RenderTexture {
 public:
@@ -42,6 +32,10 @@ public:
 
     void Clear(std::uint8_t value = 0);
     void SetValue(int x, int y, std::uint8_t value);  // ignored outside the texture
+    // Copies the values of `area` of source so that its corner lands on (x, y) here, as one
+    // change; what falls outside either texture is left out. Source may be this texture
+    // only when the two rectangles do not overlap.
+    void CopyFrom(const RenderTexture& source, PixelRect area, int x, int y);
 
     // A stroke piece: the round-ended segment from a to b (pixels; pixel centres sit at
     // .5) of the given radius, written as max(current, value x coverage) with a one-pixel

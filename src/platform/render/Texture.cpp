@@ -21,9 +21,43 @@ std::uint64_t NextVersion() {
 }  // namespace
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name)
-    : m_name(std::move(name)), m_width(width), m_height(height), m_rgba(std::move(rgba)), m_version(NextVersion()) {}
+    : m_name(std::move(name)),
+      m_width(width),
+      m_height(height),
+      m_rgba(std::move(rgba)),
+      m_version(NextVersion()),
+      m_recordFrom(m_version) {}
 
-void Texture::MarkChanged() { m_version = NextVersion(); }
+namespace {
+// Enough for the changes of a few frames; an older reader refreshes everything.
+constexpr std::size_t kChangeRecord = 64;
+}  // namespace
+
+void Texture::MarkChanged() {
+    m_version = NextVersion();
+    m_changes.clear();
+    m_recordFrom = m_version;
+}
+
+void Texture::MarkChanged(PixelRect area) {
+    area = area.Intersect({0, 0, m_width, m_height});
+    if (area.Empty()) return;
+    m_version = NextVersion();
+    m_changes.push_back({m_version, area});
+    if (m_changes.size() > kChangeRecord) {
+        m_recordFrom = m_changes.front().version;
+        m_changes.pop_front();
+    }
+}
+
+std::optional<PixelRect> Texture::ChangedSince(std::uint64_t version) const {
+    if (version == m_version) return PixelRect{};
+    if (version < m_recordFrom || version > m_version) return std::nullopt;
+    PixelRect area;
+    for (auto it = m_changes.rbegin(); it != m_changes.rend() && it->version > version; ++it)
+        area = area.Union(it->area);
+    return area;
+}
 
 void Texture::SetSmooth(bool smooth) {
     if (smooth == m_smooth) return;
@@ -96,7 +130,7 @@ void Texture::SetPixel(int x, int y, Color color) {
     m_rgba[offset + 1] = Color::ToByte(color.g);
     m_rgba[offset + 2] = Color::ToByte(color.b);
     m_rgba[offset + 3] = Color::ToByte(color.a);
-    MarkChanged();
+    MarkChanged({x, y, 1, 1});
 }
 
 bool Texture::SavePng(const std::filesystem::path& file) const {

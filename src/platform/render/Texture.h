@@ -3,10 +3,13 @@
 #pragma once
 
 #include "platform/core/Color.h"
+#include "platform/render/PixelRect.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,10 +39,17 @@ public:
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color color);  // ignored outside the texture
 
-    // 8-bit RGBA rows, top row first. After writing through MutableRgba, call MarkChanged.
+    // 8-bit RGBA rows, top row first. After writing through MutableRgba, call MarkChanged,
+    // with the area written when it is known, so that the renderer's copy is refreshed
+    // only there (bottom-left origin, clipped to the texture).
     const std::vector<std::uint8_t>& Rgba() const { return m_rgba; }
     std::vector<std::uint8_t>& MutableRgba() { return m_rgba; }
     void MarkChanged();
+    void MarkChanged(PixelRect area);
+    // The area changed after `version` (empty when nothing changed), or nullopt when the
+    // whole texture must count as changed: a change without an area, or one older than
+    // the change record reaches.
+    std::optional<PixelRect> ChangedSince(std::uint64_t version) const;
     // New at every change, and never the same for two textures of the process, so the GPU
     // copy knows when to refresh and a frame drawn with the same versions looks the same.
     std::uint64_t Version() const { return m_version; }
@@ -77,6 +87,14 @@ private:
     int m_height;
     mutable std::vector<std::uint8_t> m_rgba;  // empty once released
     std::uint64_t m_version;
+    // Changes with an area since the last whole change, oldest first; ChangedSince answers
+    // for every version from m_recordFrom on.
+    struct Change {
+        std::uint64_t version;
+        PixelRect area;
+    };
+    std::deque<Change> m_changes;
+    std::uint64_t m_recordFrom;
     bool m_smooth = true;
     bool m_displayOnly = false;
     mutable bool m_pixelsReleased = false;

@@ -120,6 +120,54 @@ TEST_F(RenderBackendTest, ADisplayOnlyPictureLetsItsPixelsGoAndStaysOnScreen) {
     ExpectColor(*frame, 160 + 40, 120, green, "the kept picture");
 }
 
+TEST_F(RenderBackendTest, OnlyTheAreaATextureSaysChangedIsCopiedAgainAndTheFrameShowsIt) {
+    ASSERT_TRUE(backend);
+    runtime->Install<RenderSystem>(backend.get());
+    Camera* camera = GameObject::Create("Camera")->AddComponent<Camera>();
+    camera->SetOrthographicSize(120.0f);  // one pixel per unit: texture pixel (x, y) is screen (110 + x, 70 + y)
+    auto picture = Texture::Create(100, 100, Color::White());
+    picture->SetSmooth(false);
+    GameObject::Create("Picture")->AddComponent<SpriteRenderer>()->SetSprite(Sprite(picture));
+    runtime.Step();
+    EXPECT_EQ(backend->LastUploadedPixels(), 100 * 100);
+
+    const auto paint = [&](PixelRect area, Color color) {
+        for (int y = area.y; y < area.y + area.height; ++y)
+            for (int x = area.x; x < area.x + area.width; ++x) {
+                const std::size_t at = (static_cast<std::size_t>(99 - y) * 100 + x) * 4;
+                picture->MutableRgba()[at] = Color::ToByte(color.r);
+                picture->MutableRgba()[at + 1] = Color::ToByte(color.g);
+                picture->MutableRgba()[at + 2] = Color::ToByte(color.b);
+            }
+    };
+    paint({10, 20, 5, 4}, {1, 0, 0, 1});
+    picture->MarkChanged({10, 20, 5, 4});
+    runtime.Step();
+    EXPECT_EQ(backend->LastUploadedPixels(), 5 * 4);
+    std::shared_ptr<Texture> frame = backend->ReadFrame();
+    ExpectColor(*frame, 110 + 10, 70 + 20, {1, 0, 0, 1}, "bottom-left of the area");
+    ExpectColor(*frame, 110 + 14, 70 + 23, {1, 0, 0, 1}, "top-right of the area");
+    ExpectColor(*frame, 110 + 15, 70 + 23, Color::White(), "beside it");
+    ExpectColor(*frame, 110 + 14, 70 + 24, Color::White(), "above it");
+
+    // Two areas between frames: their union goes. A change without an area: everything.
+    paint({0, 0, 1, 1}, {0, 1, 0, 1});
+    picture->MarkChanged({0, 0, 1, 1});
+    paint({99, 99, 1, 1}, {0, 1, 0, 1});
+    picture->MarkChanged({99, 99, 1, 1});
+    runtime.Step();
+    EXPECT_EQ(backend->LastUploadedPixels(), 100 * 100);
+    frame = backend->ReadFrame();
+    ExpectColor(*frame, 110, 70, {0, 1, 0, 1}, "bottom-left corner");
+    ExpectColor(*frame, 209, 169, {0, 1, 0, 1}, "top-right corner");
+    picture->SetPixel(50, 50, {0, 0, 1, 1});
+    runtime.Step();
+    EXPECT_EQ(backend->LastUploadedPixels(), 1);
+    picture->MarkChanged();
+    runtime.Step();
+    EXPECT_EQ(backend->LastUploadedPixels(), 100 * 100);
+}
+
 TEST_F(RenderBackendTest, AStrokeIntoTheMaskRevealsThePictureOnScreen) {
     ASSERT_TRUE(backend);
     runtime->Install<RenderSystem>(backend.get());
@@ -157,6 +205,9 @@ TEST_F(RenderBackendTest, AStrokeIntoTheMaskRevealsThePictureOnScreen) {
     second->SetWidth(10.0f);
     second->SetPositions({{-30, -20, -1}, {30, -20, -1}});
     runtime.Step();
+    // Only the band the stroke touched is composed and copied again, not the whole surface.
+    EXPECT_GT(backend->LastUploadedPixels(), 0);
+    EXPECT_LT(backend->LastUploadedPixels(), 100 * 20);
     frame = backend->ReadFrame();
     ExpectColor(*frame, 160, 140, {1, 0, 0, 1}, "first stroke");
     ExpectColor(*frame, 160, 100, {1, 0, 0, 1}, "second stroke");

@@ -97,6 +97,58 @@ TEST_F(RenderTextureTest, LocalSpaceLinesFollowTheirObject) {
     EXPECT_EQ(mask->Value(55, 50), 0);
 }
 
+TEST_F(RenderTextureTest, PointsAddedThisFrameCanBeWrittenBeforeTheFrameIsDrawn) {
+    LineRenderer* line = Stroke({{-40, -40, -1}});
+    runtime.Step();
+    line->AddPosition({40, -40, -1});
+    EXPECT_EQ(mask->Value(90, 10), 0);
+    RenderSystem::Current()->RasteriseRenderTextures();
+    EXPECT_EQ(mask->Value(90, 10), 255);
+    // The frame that follows draws only what is new: nothing changes the mask again.
+    const auto version = mask->Version();
+    runtime.Step();
+    EXPECT_EQ(mask->Version(), version);
+}
+
+TEST(RenderTextureEdgeTest, CopyFromCopiesTheOverlapOfBothTexturesAsOneChange) {
+    auto source = RenderTexture::Create(4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) source->SetValue(x, y, static_cast<std::uint8_t>(10 * y + x + 1));
+    struct Case {
+        const char* what;
+        PixelRect area;
+        int x, y;
+        PixelRect changed;
+    };
+    const Case cases[] = {
+        {"all of it at the origin", {0, 0, 4, 3}, 0, 0, {0, 0, 4, 3}},
+        {"a part, moved", {1, 1, 2, 2}, 3, 0, {3, 0, 2, 2}},
+        {"hanging off the source", {2, -1, 5, 2}, 0, 0, {0, 1, 2, 1}},
+        {"hanging off the target", {0, 0, 4, 3}, 3, 4, {3, 4, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        auto target = RenderTexture::Create(5, 5);
+        const auto before = target->Version();
+        target->CopyFrom(*source, c.area, c.x, c.y);
+        EXPECT_EQ(target->ChangedSince(before), c.changed) << c.what;
+        EXPECT_EQ(target->Version(), before + 1) << c.what;
+        int copied = 0;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const bool inside = x >= c.changed.x && x < c.changed.x + c.changed.width && y >= c.changed.y &&
+                                    y < c.changed.y + c.changed.height;
+                const int sx = x - c.x + c.area.x, sy = y - c.y + c.area.y;
+                EXPECT_EQ(target->Value(x, y), inside ? source->Value(sx, sy) : 0) << c.what << " at " << x << "," << y;
+                copied += inside;
+            }
+        EXPECT_EQ(copied, c.changed.width * c.changed.height) << c.what;
+    }
+    auto target = RenderTexture::Create(5, 5);
+    const auto before = target->Version();
+    target->CopyFrom(*source, {0, 0, 4, 3}, 9, 9);  // nothing overlaps
+    EXPECT_EQ(target->Version(), before);
+}
+
 TEST(RenderTextureEdgeTest, BadSizesAndOutOfRangeReadsAreSafe) {
     auto tiny = RenderTexture::Create(0, -3);
     EXPECT_EQ(tiny->Width(), 1);
