@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     Runtime runtime;
     scenes::InstallContent(runtime, assets, AppPaths::CacheDir(), options.contentUrl);
     scenes::RegisterAll(runtime);
+    if (options.level) scenes::PlayLevelAtStart(runtime, *options.level);
     // The splash's pictures decode on the workers while the window opens.
     scenes::PrepareFirstScreen(runtime);
     if (!host.Open("Quodra")) {

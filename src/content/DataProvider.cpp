@@ -390,6 +390,35 @@ void DataProvider::GetFirstLevel(GameInfoCallback callback) {
     LoadWorldFirstLevel(worlds.front(), std::move(callback));
 }
 
+void DataProvider::GetLevel(const std::string& worldId, const std::string& levelId, GameInfoCallback callback) {
+    if (RefuseBeforeInitialization() || !callback) return;
+    std::shared_ptr<const World> world;
+    for (const std::shared_ptr<const World>& available : GetAvailableWorlds())
+        if (available->ID() == worldId) world = available;
+    if (!world) {
+        callback(nullptr, ContentError::Make("[DB] No available world '" + worldId + "'."));
+        return;
+    }
+    const ContentRef<WorldContent> ref = world->Content();
+    LoadAsset<WorldContent>(ref, [this, world, ref, worldId, levelId, callback](
+                                     std::shared_ptr<const RuntimeAsset<WorldContent>> content,
+                                     std::exception_ptr error) {
+        std::shared_ptr<const Level> level;
+        if (content && content->Asset())
+            for (const std::shared_ptr<const Level>& candidate : content->Asset()->Levels())
+                if (candidate->ID() == levelId) level = candidate;
+        if (!level) {
+            // Nothing of the world is handed out: its content goes back at once.
+            ReleaseAsset(ref);
+            callback(nullptr, content && content->Asset()
+                                  ? ContentError::Make("[DB] No level '" + levelId + "' in the world '" + worldId + "'.")
+                                  : error);
+            return;
+        }
+        LoadLevelInto(world, content, level, callback);
+    });
+}
+
 void DataProvider::LoadWorldFirstLevel(std::shared_ptr<const World> world, GameInfoCallback callback) {
     const ContentRef<WorldContent> ref = world->Content();
     LoadAsset<WorldContent>(ref, [this, world, callback](std::shared_ptr<const RuntimeAsset<WorldContent>> content,

@@ -102,6 +102,9 @@ public:
                          std::shared_ptr<const World>& nextWorld) const;
     void GetNextLevel(const std::shared_ptr<const GameInfo>& gameInfo, GameInfoCallback callback);
     void GetFirstLevel(GameInfoCallback callback);
+    // The level of that id in the available world of that id, its contents loaded. An
+    // unknown world or level answers with no GameInfo and an error naming it.
+    void GetLevel(const std::string& worldId, const std::string& levelId, GameInfoCallback callback);
 
     // How many content loads are held (for the screens' tests and the debug overlay).
     std::size_t HeldAssets() const { return m_handles.size(); }

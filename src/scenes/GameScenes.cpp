@@ -7,6 +7,7 @@
 #include "scenes/StartupScene.h"
 #include "startup/SeasonList.h"
 #include "startup/SplashPrefetch.h"
+#include "startup/StartLevelRequest.h"
 
 #include <string>
 
@@ -15,6 +16,10 @@ namespace quodra::scenes {
 void RegisterAll(Runtime& runtime) {
     runtime.RegisterScene(std::string(kStartup), BuildStartup);
     runtime.RegisterScene(std::string(kMain), BuildMain);
+}
+
+void PlayLevelAtStart(Runtime& runtime, const std::string& worldSlashLevel) {
+    runtime.Install<StartLevelRequest>(StartLevelRequest::FromText(worldSlashLevel));
 }
 
 void PrepareFirstScreen(Runtime& runtime) {

@@ -25,6 +25,9 @@ void RegisterAll(Runtime& runtime);
 void InstallContent(Runtime& runtime, const std::filesystem::path& assetsDir, const std::filesystem::path& cacheDir,
                     const std::optional<std::string>& contentUrl);
 
+// After the start, play this level ("farm/cow") instead of opening the home screen.
+void PlayLevelAtStart(Runtime& runtime, const std::string& worldSlashLevel);
+
 // Starts on the runtime what the first scene's first frame shows (the splash's pictures),
 // to be called before the window opens so that the two overlap.
 void PrepareFirstScreen(Runtime& runtime);

@@ -10,6 +10,9 @@
 #include "platform/particles/ParticleTemplate.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RawImage.h"
+#include "platform/render/Camera.h"
+#include "scenes/GameScreen.h"
+#include "scenes/GameStage.h"
 #include "scenes/SceneWidgets.h"
 #include "screens/Spinner.h"
 #include "services/CameraManager.h"
@@ -30,7 +33,7 @@ std::vector<ParticleData> LoadEffects() {
     return effects;
 }
 
-void AddManagers(Canvas& canvas) {
+void AddManagers(Canvas& canvas, std::vector<PoolItem> poolItems) {
     GameObject* managers = GameObject::Create("Managers");
     managers->AddComponent<StateManager>();
     auto* views = managers->AddComponent<UIManager>();
@@ -40,21 +43,23 @@ void AddManagers(Canvas& canvas) {
     managers->AddComponent<CameraManager>();
     managers->AddComponent<InputManager>();
     managers->AddComponent<ParticleManager>(LoadEffects());
-    managers->AddComponent<Pool>();
+    managers->AddComponent<Pool>(std::move(poolItems));
 }
 
 }  // namespace
 
 void BuildMain() {
-    CreateMainCamera(Color::FromBytes(0xFF, 0xF1, 0xD6));
+    GameObject& camera = CreateMainCamera(Color::FromBytes(0xFF, 0xF1, 0xD6));
+    GameStage stage = CreateGameStage(*camera.GetComponent<Camera>());
     GameObject& canvas = CreateCanvas("Canvas");
     GameObject& background = CreateFilling("Background", canvas.GetTransform());
     auto* backgroundImage = background.AddComponent<RawImage>();
     backgroundImage->SetFit(ImageFit::Cover);
     backgroundImage->SetEnabled(false);  // until the theme's picture is in
     // The screens go between the background and the spinner, each from its own file.
+    AddGameScreen(canvas.GetTransform(), *stage.missions);
     Spinner& loader = CreateSpinner("Loader", canvas.GetTransform());
-    AddManagers(*canvas.GetComponent<Canvas>());
+    AddManagers(*canvas.GetComponent<Canvas>(), std::move(stage.poolItems));
     auto* controller = GameObject::Create("MainSceneController")->AddComponent<MainSceneController>();
     controller->m_loader = Ref<Spinner>(&loader);
     controller->m_background = Ref<RawImage>(backgroundImage);

@@ -1,5 +1,7 @@
 // Runs the main scene: keeps the screen awake, plays with one finger at a time, opens the
-// home view ("menu") and puts today's seasonal background behind it. While it is active it
+// home view ("menu"), or the game view on the level a StartLevelRequest names, and puts
+// today's seasonal background behind it (behind the home screens only: the game stage has
+// the world's own backdrop). While it is active it
 // owns the loading spinner that the screens ask for through the Broadcaster.
 #pragma once
 
@@ -13,6 +15,7 @@ namespace quodra {
 
 class RawImage;
 class Spinner;
+struct StartLevelRequest;
 
 class MainSceneController : public Component {
 public:
@@ -27,9 +30,11 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
     void ShowSeasonalBackground();
+    void PlayLevel(const StartLevelRequest& request);
 
     std::unique_ptr<SeasonLook> m_look;
 };

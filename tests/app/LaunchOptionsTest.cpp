@@ -72,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{{"--locale", "french"}, "--locale takes a language name"},
                       BadCommandLine{{"--locale", "fr_FR"}, "--locale takes a language name"},
                       BadCommandLine{{"--locale=Klingon"}, "(got 'Klingon')"},
+                      // A level is named by its world and its own id.
+                      BadCommandLine{{"--level", "cow"}, "--level takes a world and one of its levels"},
+                      BadCommandLine{{"--level", "/cow"}, "--level takes a world and one of its levels"},
+                      BadCommandLine{{"--level", "farm/"}, "--level takes a world and one of its levels"},
+                      BadCommandLine{{"--level", "farm/cow/1"}, "--level takes a world and one of its levels"},
                       // A flag given twice would leave one of its values unused.
                       BadCommandLine{{"--frames", "10", "--frames", "20"}, "--frames is given twice"},
                       BadCommandLine{{"--log-file", "a.log", "--log-file=b.log"}, "--log-file is given twice"},
@@ -93,6 +98,11 @@ TEST(LaunchOptionsTest, LocaleTakesALanguageName) {
               SystemLanguage::ChineseTraditional);
     EXPECT_EQ(LaunchOptions::Parse({"--locale=Unknown"}).options.locale, SystemLanguage::Unknown);
     EXPECT_FALSE(LaunchOptions::Parse({}).options.locale);
+}
+
+TEST(LaunchOptionsTest, LevelTakesAWorldAndALevel) {
+    EXPECT_EQ(LaunchOptions::Parse({"--level", "farm/cow"}).options.level, "farm/cow");
+    EXPECT_FALSE(LaunchOptions::Parse({}).options.level);
 }
 
 TEST(LaunchOptionsTest, ScriptTakesAFile) {

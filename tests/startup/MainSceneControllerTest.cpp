@@ -8,7 +8,12 @@
 #include "platform/ui/RawImage.h"
 #include "scenes/MainScene.h"
 #include "screens/Spinner.h"
+#include "content/DataProvider.h"
+#include "frame/UIManager.h"
+#include "frame/UIView.h"
+#include "platform/core/Log.h"
 #include "startup/Broadcaster.h"
+#include "startup/StartLevelRequest.h"
 #include "startup/StartupTestSupport.h"
 #include "storage/PrefsScope.h"
 #include "support/StartupScene.h"
@@ -24,17 +29,27 @@ using testing::RunUntil;
 MainSceneController* MainController() { return FindObjectOfType<MainSceneController>(); }
 
 struct MainScene {
-    MainScene() {
+    // level: "world/level" to play at the start, as --level asks; empty: the home screen.
+    explicit MainScene(const std::string& level = {})
+        : request(runtime, level) {
         clock.Set(testing::LocalTime(2026, 12, 23, 9));
         loaded = startup.Loaded() && RunUntil(runtime, [] { return MainController() != nullptr; }, 600);
         runtime.Step();
     }
+    struct Request {
+        Request(testing::TestRuntime& runtime, const std::string& level) {
+            if (!level.empty()) runtime->Install<StartLevelRequest>(StartLevelRequest::FromText(level));
+        }
+    };
     testing::TestRuntime runtime;
     testing::PrefsScope prefs;
     testing::ClockScope clock;
+    Request request;
     testing::StartupScene startup{runtime};
     bool loaded = false;
 };
+
+const UIView* CurrentView() { return UIManager::Instance() ? UIManager::Instance()->CurrentView() : nullptr; }
 
 TEST(MainSceneControllerTest, KeepsTheScreenAwakeWithOneFingerAndTheSeasonsBackground) {
     MainScene scene;
@@ -66,6 +81,38 @@ TEST(MainSceneControllerTest, TheSpinnerAnswersTheBroadcasterOnlyWhileTheControl
     controller.SetEnabled(true);
     Broadcaster::RequestToggleLoader(true);
     EXPECT_TRUE(spinner.ActiveSelf());
+}
+
+}  // namespace
+}  // namespace quodra
+
+namespace quodra {
+namespace {
+
+TEST(MainSceneControllerTest, ALevelAskedForAtTheStartOpensOnTheGameScreen) {
+    MainScene scene("farm/cow");
+    ASSERT_TRUE(scene.loaded) << scene.startup.WhyNot();
+    ASSERT_TRUE(RunUntil(scene.runtime, [] { return CurrentView() && CurrentView()->Id() == "game"; }, 300));
+    // The home background steps aside for the stage's own backdrop.
+    RunUntil(scene.runtime, [] { return false; }, 2);
+    EXPECT_FALSE(MainController()->m_background->Enabled());
+}
+
+TEST(MainSceneControllerTest, AnUnknownLevelIsNamedInOneErrorAndTheHomeScreenOpens) {
+    for (const char* level : {"farm/unicorn", "moon/cow"}) {
+        SCOPED_TRACE(level);
+        LogCapture log;
+        MainScene scene(level);
+        ASSERT_TRUE(scene.loaded) << scene.startup.WhyNot();
+        RunUntil(scene.runtime, [] { return false; }, 60);
+        EXPECT_EQ(CurrentView(), nullptr);  // no home view yet: nothing is current
+        const std::vector<std::string> errors = log.Messages(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(std::string("The level ") + level + " cannot be played"), std::string::npos)
+            << errors[0];
+        // Nothing of the world is held for a level that is not there.
+        EXPECT_EQ(DataProvider::Instance()->HeldAssets(), 0u);
+    }
 }
 
 }  // namespace

@@ -85,6 +85,15 @@ LaunchOptions::Result LaunchOptions::Parse(const std::vector<std::string>& args)
              o.locale = SystemLanguageFromName(v);
              return o.locale ? "" : "--locale takes a language name such as French, German or ChineseTraditional";
          }},
+        {"--level",
+         [&o](const std::string& v) -> std::string {
+             const std::size_t slash = v.find('/');
+             if (slash == std::string::npos || slash == 0 || slash + 1 == v.size() ||
+                 v.find('/', slash + 1) != std::string::npos)
+                 return "--level takes a world and one of its levels, e.g. farm/cow";
+             o.level = v;
+             return "";
+         }},
         {"--screenshot",
          [&o](const std::string& v) -> std::string {
              if (v.empty()) return "--screenshot takes a file name";
@@ -157,6 +166,7 @@ std::string LaunchOptions::Usage() {
            "address\n"
            "  --locale LANGUAGE   play in this language instead of the device's (English, French, "
            "ChineseTraditional...)\n"
+           "  --level WORLD/LEVEL after the start, play this level (e.g. farm/cow) instead of the home screen\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n";
 }

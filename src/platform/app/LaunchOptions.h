@@ -24,6 +24,8 @@ struct LaunchOptions {
     std::optional<std::string> contentUrl;  // http(s) address of the remote content, instead of the build's
     // The language to play in instead of the device's, for this run (never stored as the device's).
     std::optional<SystemLanguage> locale;
+    // WORLD/LEVEL: after the start, play this level instead of opening the home screen.
+    std::optional<std::string> level;
     bool showVersion = false;
     bool showHelp = false;
 

@@ -1,0 +1,101 @@
+#include "scenes/GameScreen.h"
+
+#include "content/ContentError.h"
+#include "content/ContentReader.h"
+#include "content/UiPictures.h"
+#include "gameplay/Missions.h"
+#include "platform/assets/AssetSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/AnimationClip.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "scenes/SceneWidgets.h"
+#include "screens/GameView.h"
+#include "screens/UiPicture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+namespace quodra::scenes {
+namespace {
+
+constexpr float kButtonSide = 190.0f;  // reference pixels: easy for a small finger
+constexpr float kMargin = 40.0f;
+
+// The screens' pictures as the build lists them; empty, logged, when they cannot be read.
+std::shared_ptr<const UiPictures> ReadUiPictures() {
+    AssetSystem* assets = AssetSystem::Current();
+    if (!assets) return nullptr;
+    AssetResult<const nlohmann::json> read = assets->ReadJsonNow(UiPictures::kGuid);
+    std::string error = read.error;
+    if (read.asset) {
+        try {
+            ContentReader reader("ui");
+            return UiPictures::Read(*read.asset, reader);
+        } catch (const ContentError& refused) {
+            error = refused.what();
+        }
+    }
+    Log::Error("The screens' pictures cannot be read (" + error + "): their buttons show no icon");
+    return nullptr;
+}
+
+// A round button in a corner of the screen: anchor and pivot at that corner.
+Button& AddButton(const std::string& name, Transform& parent, Vector2 corner, Vector2 offset,
+                  const UiPictures* pictures, const std::string& picture) {
+    GameObject* object = GameObject::Create(name, &parent);
+    RectTransform& rect = RectTransform::Of(*object);
+    rect.SetAnchors(corner, corner);
+    rect.SetPivot(corner);
+    rect.SetSizeDelta({kButtonSide, kButtonSide});
+    rect.SetAnchoredPosition(offset);
+    auto* image = object->AddComponent<Image>();
+    image->SetRaycastTarget(true);
+    if (const PictureRef* ref = pictures ? pictures->Find(picture) : nullptr)
+        object->AddComponent<UiPicture>(ref->texture);
+    else
+        Log::Warning("No picture '" + picture + "' for the button '" + name + "'");
+    auto* button = object->AddComponent<Button>();
+    button->SetPressedScale(0.9f);
+    return *button;
+}
+
+}  // namespace
+
+void AddGameScreen(Transform& canvas, Missions& missions) {
+    GameObject& object = CreateFilling("GameView", canvas);
+    object.AddComponent<CanvasGroup>();
+    auto* animation = object.AddComponent<Animation>();
+    auto* view = object.AddComponent<GameView>();
+    view->m_viewId = GameView::kViewId;
+    view->m_openAnimation = AnimationClip::FromResource("clips/view_open");
+    view->m_closeAnimation = AnimationClip::FromResource("clips/view_close");
+    if (view->m_openAnimation) animation->AddClip(view->m_openAnimation);
+    if (view->m_closeAnimation) animation->AddClip(view->m_closeAnimation);
+
+    const std::shared_ptr<const UiPictures> pictures = ReadUiPictures();
+    Transform& root = object.GetTransform();
+    Button& back = AddButton("ReturnButton", root, {0.0f, 1.0f}, {kMargin, -kMargin}, pictures.get(), "button-return");
+    Button& again = AddButton("ResetButton", root, {1.0f, 0.0f}, {-(2.0f * kMargin + kButtonSide), kMargin},
+                              pictures.get(), "button-replay");
+    Button& next = AddButton("NextLevelButton", root, {1.0f, 0.0f}, {-kMargin, kMargin}, pictures.get(), "button-next");
+    back.OnClick.Subscribe(view, &GameView::OnReturnButtonClicked);
+    again.OnClick.Subscribe(view, &GameView::OnResetLevelButtonClicked);
+    next.OnClick.Subscribe(view, &GameView::OnNextLevelButtonClicked);
+    view->returnButton = Ref<GameObject>(&back.GetGameObject());
+    view->resetButton = Ref<GameObject>(&again.GetGameObject());
+    view->nextLevelButton = Ref<GameObject>(&next.GetGameObject());
+
+    view->missionManager = Ref<Missions>(&missions);
+    missions.OnStartLevel.Subscribe(view, &GameView::LevelIsStarting);
+    missions.OnEndMission.Subscribe(view, &GameView::LevelIsOver);
+}
+
+}  // namespace quodra::scenes

@@ -1,0 +1,122 @@
+#include "scenes/GameStage.h"
+
+#include "gameplay/CheckTransparency.h"
+#include "gameplay/ChipTap.h"
+#include "gameplay/DotTemplate.h"
+#include "gameplay/MissionOne.h"
+#include "gameplay/MissionTwo.h"
+#include "gameplay/Missions.h"
+#include "gameplay/ScratchArea.h"
+#include "gameplay/StageFraming.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+
+#include <memory>
+
+namespace quodra::scenes {
+namespace {
+
+// World units (100 design pixels each): the pictures are 10.24 across; the dots and the
+// chip are sized for a small finger.
+constexpr float kDotDiameter = 50.0f;  // pixels of the disc, half a world unit
+constexpr float kChipSide = 1.3f;
+constexpr int kDotCopies = 24;
+// The picture and the room the screen's buttons take beside and below it.
+constexpr Vector2 kVisible{15.0f, 11.0f};  // inside the 20.48 x 11.52 backdrop from 4:3 to 16:9
+constexpr float kPictureHalfSide = 5.12f;  // the level pictures: 1024 pixels
+constexpr float kBrushWidth = 1.1f;        // about a child's fingertip on a tablet
+constexpr int kStrokeLayer = 8;            // seen only by the stroke camera
+
+MissionOne& AddMissionOne(Transform& stage) {
+    GameObject* object = GameObject::Create("MissionOne", &stage);
+    auto* mission = object->AddComponent<MissionOne>();
+    GameObject* back = GameObject::Create("imageBack", &object->GetTransform());
+    mission->m_imageBackSprite = Ref<SpriteRenderer>(back->AddComponent<SpriteRenderer>());
+    mission->m_imageFront = Ref<GameObject>(GameObject::Create("imageFront", &object->GetTransform()));
+    GameObject* chip = GameObject::Create("button", &object->GetTransform());
+    chip->AddComponent<BoxCollider2D>()->SetSize({kChipSide, kChipSide});
+    mission->m_button = Ref<GameObject>(chip);
+    GameObject* chipPicture = GameObject::Create("buttonSprite", &chip->GetTransform());
+    auto* chipSprite = chipPicture->AddComponent<SpriteRenderer>();
+    chipSprite->SetSortingOrder(3);  // over the dots
+    mission->m_buttonSprite = Ref<SpriteRenderer>(chipSprite);
+    chip->AddComponent<ChipTap>()->OnClick.Subscribe(mission, &MissionOne::ButtonPressed);
+    return *mission;
+}
+
+MissionTwo& AddMissionTwo(Transform& stage) {
+    GameObject* object = GameObject::Create("MissionTwo", &stage);
+    auto* mission = object->AddComponent<MissionTwo>();
+    auto* back = GameObject::Create("ImageBack", &object->GetTransform())->AddComponent<SpriteRenderer>();
+    auto* surface = GameObject::Create("ImageDrawing", &object->GetTransform())->AddComponent<MeshRenderer>();
+    surface->SetMaterial(std::make_shared<Material>(MaterialKind::MaskReveal));
+    surface->SetSortingOrder(1);
+    auto* extra = GameObject::Create("ImageExtra", &object->GetTransform())->AddComponent<SpriteRenderer>();
+    extra->SetSortingOrder(2);
+
+    // The stroke camera maps the drawing surface onto the mask and sees only the strokes.
+    GameObject* cameraObject = GameObject::Create("StrokeCamera", &object->GetTransform());
+    auto* strokes = cameraObject->AddComponent<Camera>();
+    strokes->SetOrthographicSize(kPictureHalfSide);
+    strokes->SetCullingMask(1u << kStrokeLayer);
+    strokes->SetClearsBackground(false);
+
+    GameObject* areaObject = GameObject::Create("ScratchArea", &object->GetTransform());
+    auto* check = areaObject->AddComponent<CheckTransparency>();
+    auto* area = areaObject->AddComponent<ScratchArea>();
+    GameObject* pen = GameObject::Create("Pen", &areaObject->GetTransform());
+    pen->SetActive(false);
+    area->m_renderCamera = Ref<Camera>(strokes);
+    area->m_imageDrawing = Ref<GameObject>(&surface->GetGameObject());
+    area->m_imagePen = Ref<SpriteRenderer>(pen->AddComponent<SpriteRenderer>());
+    area->m_checkTransparency = Ref<CheckTransparency>(check);
+    area->m_brush.width = kBrushWidth;
+    area->m_brush.layer = kStrokeLayer;
+
+    mission->m_imageBack = Ref<SpriteRenderer>(back);
+    mission->m_imageExtra = Ref<SpriteRenderer>(extra);
+    mission->m_scratchArea = Ref<ScratchArea>(area);
+    mission->m_imageDrawing = Ref<MeshRenderer>(surface);
+    area->m_endMissionEvent.Subscribe(mission, [mission] { mission->EndLevel(); });
+    return *mission;
+}
+
+}  // namespace
+
+GameStage CreateGameStage(Camera& camera) {
+    // The main camera leaves the strokes to the stroke camera.
+    camera.SetCullingMask(Camera::kEveryLayer & ~(1u << kStrokeLayer));
+    // The camera's frame stays where the stage plays, whatever the stage does.
+    GameObject* view = GameObject::Create("StageView");
+    view->GetTransform().SetPosition(Missions::kStagePosition);
+    auto* framing = view->AddComponent<StageFraming>();
+    framing->m_camera = Ref<Camera>(&camera);
+    framing->m_visible = kVisible;
+
+    GameObject* stage = GameObject::Create("Missions");
+    stage->GetTransform().SetPosition(Missions::kBackPosition);
+    auto* missions = stage->AddComponent<Missions>();
+    GameObject* backdrop = GameObject::Create("background", &stage->GetTransform());
+    auto* backdropSprite = backdrop->AddComponent<SpriteRenderer>();
+    backdropSprite->SetSortingOrder(-10);
+    missions->m_background = Ref<SpriteRenderer>(backdropSprite);
+    MissionOne& one = AddMissionOne(stage->GetTransform());
+    missions->m_missionOne = Ref<MissionOne>(&one);
+    one.OnEndMission.Subscribe(missions, [missions] { missions->NextMission(1); });
+    MissionTwo& two = AddMissionTwo(stage->GetTransform());
+    missions->m_missionTwo = Ref<IMission>(&two);
+    two.m_endMissionEvent.Subscribe(missions, [missions] { missions->NextMission(2); });
+    // The jigsaw (mission three and its board) joins the stage with its own file.
+
+    GameStage built;
+    built.missions = missions;
+    built.poolItems.push_back({DotTemplate::Make({.sprite = nullptr, .diameter = kDotDiameter, .pixelsPerUnit = 100.0f}), kDotCopies});
+    return built;
+}
+
+}  // namespace quodra::scenes
