@@ -49,8 +49,8 @@ void StartupSceneController::OnDestroy() {
 }
 
 Routine StartupSceneController::ShowSplashThenStart() {
-    // The first frames show the camera's background colour until the theme's pictures are
-    // decoded.
+    // The first frames show the game's name on the splash colour until the theme's pictures
+    // are decoded.
     const std::shared_ptr<const SeasonContent> season = StartupSeasonManager::CurrentSeason();
     AssetSystem* assets = AssetSystem::Current();
     if (season && assets) {
