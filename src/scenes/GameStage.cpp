@@ -115,7 +115,8 @@ GameStage CreateGameStage(Camera& camera) {
 
     GameStage built;
     built.missions = missions;
-    built.poolItems.push_back({DotTemplate::Make({.sprite = nullptr, .diameter = kDotDiameter, .pixelsPerUnit = 100.0f}), kDotCopies});
+    const DotTemplateSettings dot{.sprite = nullptr, .diameter = kDotDiameter, .pixelsPerUnit = 100.0f};
+    built.poolItems.push_back({DotTemplate::Make(dot), kDotCopies});
     return built;
 }
 

@@ -12,7 +12,8 @@ SplashPrefetch::SplashPrefetch(Runtime& runtime, const ContentRef<SeasonList>& l
     if (!assets) return;
     const std::shared_ptr<const SeasonList> themes = StartupSeasonManager::ReadList(list);
     if (!themes) return;
-    const std::shared_ptr<const SeasonContent> season = StartupSeasonManager::Choose(themes->Seasons(), SystemClock::Now());
+    const std::shared_ptr<const SeasonContent> season =
+        StartupSeasonManager::Choose(themes->Seasons(), SystemClock::Now());
     if (!season) return;
     m_theme = season->ID();
     m_look = std::make_unique<SeasonLook>(*assets);

@@ -70,6 +70,10 @@ Routine StartupSceneController::ShowSplashThenStart() {
     m_splashShown = true;
     Application::SetFirstScreenPending(false);
     StartRoutine(InitStack([this] { LoadingCompleted(); }));
+    // The provider may live with the services, which wake after the first frame.
+    if (!DataProvider::Instance() && m_services && !m_services->ActiveInHierarchy())
+        co_await WaitUntil(
+            [this] { return DataProvider::Instance() || !m_services || m_services->ActiveInHierarchy(); });
     StartContentProvider();
 }
 

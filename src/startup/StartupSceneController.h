@@ -37,9 +37,10 @@ public:
     // The game's name in the logo's place: shown from the first frame, while the theme's
     // pictures decode, and kept when the theme has no logo that loads.
     Ref<GameObject> m_fallbackTitle;
-    // The services the stack starts (save manager, sound, haptics). They wake after the
-    // first frame; the stack waits for them, so that the save manager's version check has
-    // run before the launch is recorded.
+    // The services the stack starts (save manager, sound, haptics, and the content
+    // provider when it lives with them). They wake after the first frame; the stack waits
+    // for them, so that the save manager's version check has run before the launch is
+    // recorded, and the provider's start waits for it when it is not awake elsewhere.
     Ref<GameObject> m_services;
     std::string m_mainScene = "Main";
     double m_minimumLoadSeconds = 4.0;  // real time

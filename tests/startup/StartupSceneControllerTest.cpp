@@ -1,5 +1,7 @@
 #include "startup/StartupSceneController.h"
 
+#include "content/ContentIds.h"
+#include "content/DataProvider.h"
 #include "frame/GameManager.h"
 #include "frame/StateManager.h"
 #include "frame/UIManager.h"
@@ -110,8 +112,25 @@ TEST(StartupSceneControllerTest, MainTakesOverFourRealSecondsAfterItsLoadStarts)
     EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
 }
 
+// Pictures decoded before the first frame dress the splash in it; the services still wake
+// only after it, and the stack and the provider wait for them.
+TEST(StartupSceneControllerTest, ASplashDressedInItsFirstFrameStillStartsTheServicesInOrder) {
+    testing::TestRuntime runtime;
+    testing::PrefsScope prefs;
+    LogCapture log;
+    testing::StartupScene scene(runtime, /*prefetched=*/true);
+    ASSERT_TRUE(scene.Loaded()) << scene.WhyNot();
+    RunUntil(runtime, [] { return false; }, 1);
+    ASSERT_NE(Splash(), nullptr);
+    EXPECT_TRUE(HasPicture(Splash()->m_logo));  // dressed in the first frame
+    ASSERT_TRUE(RunUntil(runtime, [&] { return MainSceneIsActive(runtime); }, 600));
+    EXPECT_TRUE(DataProvider::Instance()->Initialized());
+    EXPECT_EQ(PlayerPrefs::GetInt("app.launch.days"), 1);
+    EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
+}
+
 // A startup scene of the test's own around the real controller and the real "Main" scene:
-// the services wake when the test says so, and there is no content provider (logged).
+// the services wake when the test says so; the content provider is awake from the start.
 struct HeldServicesScene {
     explicit HeldServicesScene(testing::TestRuntime& runtime) {
         scenes::InstallContent(*runtime, QUODRA_TEST_ASSETS_DIR, cache.Path(), "http://127.0.0.1:9");
@@ -120,6 +139,9 @@ struct HeldServicesScene {
             services = Ref<GameObject>(GameObject::Create("Services"));
             services->AddComponent<SaveManager>()->m_persistAcrossScene = true;
             services->SetActive(false);
+            auto* provider = GameObject::Create("Content")->AddComponent<DataProvider>();
+            provider->m_embedWorldsRef = ContentRef<WorldCollection>(std::string(ContentIds::kEmbeddedWorlds));
+            provider->m_remoteWorldsRef = ContentRef<WorldCollection>(std::string(ContentIds::kRemoteWorlds));
             auto* controller = GameObject::Create("Controller")->AddComponent<StartupSceneController>();
             controller->m_services = services;
             title = Ref<GameObject>(GameObject::Create("Title"));
@@ -141,8 +163,11 @@ TEST(StartupSceneControllerTest, AStackThatFinishesAfterTheWaitActivatesMainTheM
     // goes on.
     ASSERT_TRUE(RunUntil(runtime, [] { return Splash() && Splash()->SplashShown(); }, 60));
     EXPECT_TRUE(scene.title->ActiveInHierarchy());
+    // The provider and the scene load go on while the stack waits for the services.
+    ASSERT_TRUE(RunUntil(runtime, [] { return Splash()->SceneLoad() != nullptr; }, 120));
     RunUntil(runtime, [] { return false; }, 6 * 60);
     ASSERT_NE(Splash(), nullptr);
+    EXPECT_TRUE(Splash()->SceneLoadReady());
     EXPECT_FALSE(Splash()->InitStackReady());
     EXPECT_FALSE(MainSceneIsActive(runtime));
     EXPECT_FALSE(log.Messages(LogLevel::Warning).empty());

@@ -34,11 +34,17 @@ inline bool RunUntil(TestRuntime& runtime, const std::function<bool()>& done, in
 
 class StartupScene {
 public:
-    explicit StartupScene(TestRuntime& runtime) {
+    // prefetched: the splash's pictures are loaded before the scene, as the game starts
+    // them while its window opens on a fast machine.
+    explicit StartupScene(TestRuntime& runtime, bool prefetched = false) {
         m_audio = AudioDevice::OpenSilent(&m_whyNot);
         runtime->FindOrInstall<InputSystem>();  // as the game host does
         scenes::InstallContent(*runtime, QUODRA_TEST_ASSETS_DIR, m_cache.Path(), "http://127.0.0.1:9");
         scenes::RegisterAll(*runtime);
+        if (prefetched) {
+            scenes::PrepareFirstScreen(*runtime);
+            if (AssetSystem* assets = AssetSystem::Current()) assets->WaitUntilIdle();
+        }
         m_loaded = m_audio && runtime->LoadScene(std::string(scenes::kStartup));
         AudioClip::WaitUntilDecoded();
     }
