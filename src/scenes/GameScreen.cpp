@@ -29,7 +29,8 @@ namespace {
 constexpr float kButtonSide = 190.0f;  // reference pixels: easy for a small finger
 constexpr float kMargin = 40.0f;
 
-// The screens' pictures as the build lists them; empty, logged, when they cannot be read.
+}  // namespace
+
 std::shared_ptr<const UiPictures> ReadUiPictures() {
     AssetSystem* assets = AssetSystem::Current();
     if (!assets) return nullptr;
@@ -47,6 +48,8 @@ std::shared_ptr<const UiPictures> ReadUiPictures() {
     return nullptr;
 }
 
+namespace {
+
 // A round button in a corner of the screen: anchor and pivot at that corner.
 Button& AddButton(const std::string& name, Transform& parent, Vector2 corner, Vector2 offset,
                   const UiPictures* pictures, const std::string& picture) {
@@ -59,7 +62,7 @@ Button& AddButton(const std::string& name, Transform& parent, Vector2 corner, Ve
     auto* image = object->AddComponent<Image>();
     image->SetRaycastTarget(true);
     if (const PictureRef* ref = pictures ? pictures->Find(picture) : nullptr)
-        object->AddComponent<UiPicture>(ref->texture);
+        object->AddComponent<UiPicture>(*ref);
     else
         Log::Warning("No picture '" + picture + "' for the button '" + name + "'");
     auto* button = object->AddComponent<Button>();
@@ -69,7 +72,7 @@ Button& AddButton(const std::string& name, Transform& parent, Vector2 corner, Ve
 
 }  // namespace
 
-void AddGameScreen(Transform& canvas, Missions& missions) {
+void AddGameScreen(Transform& canvas, Missions& missions, const UiPictures* pictures) {
     GameObject& object = CreateFilling("GameView", canvas);
     object.AddComponent<CanvasGroup>();
     auto* animation = object.AddComponent<Animation>();
@@ -80,12 +83,11 @@ void AddGameScreen(Transform& canvas, Missions& missions) {
     if (view->m_openAnimation) animation->AddClip(view->m_openAnimation);
     if (view->m_closeAnimation) animation->AddClip(view->m_closeAnimation);
 
-    const std::shared_ptr<const UiPictures> pictures = ReadUiPictures();
     Transform& root = object.GetTransform();
-    Button& back = AddButton("ReturnButton", root, {0.0f, 1.0f}, {kMargin, -kMargin}, pictures.get(), "button-return");
+    Button& back = AddButton("ReturnButton", root, {0.0f, 1.0f}, {kMargin, -kMargin}, pictures, "button-return");
     Button& again = AddButton("ResetButton", root, {1.0f, 0.0f}, {-(2.0f * kMargin + kButtonSide), kMargin},
-                              pictures.get(), "button-replay");
-    Button& next = AddButton("NextLevelButton", root, {1.0f, 0.0f}, {-kMargin, kMargin}, pictures.get(), "button-next");
+                              pictures, "button-replay");
+    Button& next = AddButton("NextLevelButton", root, {1.0f, 0.0f}, {-kMargin, kMargin}, pictures, "button-next");
     back.OnClick.Subscribe(view, &GameView::OnReturnButtonClicked);
     again.OnClick.Subscribe(view, &GameView::OnResetLevelButtonClicked);
     next.OnClick.Subscribe(view, &GameView::OnNextLevelButtonClicked);

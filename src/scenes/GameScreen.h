@@ -3,14 +3,20 @@
 // right), bound to the view and the view to the stage's sequencer.
 #pragma once
 
+#include <memory>
+
 namespace quodra {
 
 class Missions;
 class Transform;
+class UiPictures;
 
 namespace scenes {
 
-void AddGameScreen(Transform& canvas, Missions& missions);
+void AddGameScreen(Transform& canvas, Missions& missions, const UiPictures* pictures);
+
+// The screens' pictures as the build lists them; null, logged, when they cannot be read.
+std::shared_ptr<const UiPictures> ReadUiPictures();
 
 }  // namespace scenes
 }  // namespace quodra

@@ -1,5 +1,6 @@
 #include "scenes/GameStage.h"
 
+#include "content/UiPictures.h"
 #include "gameplay/CheckTransparency.h"
 #include "gameplay/ChipTap.h"
 #include "gameplay/DotTemplate.h"
@@ -15,6 +16,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "screens/UiPicture.h"
 
 #include <memory>
 
@@ -49,7 +51,25 @@ MissionOne& AddMissionOne(Transform& stage) {
     return *mission;
 }
 
-MissionTwo& AddMissionTwo(Transform& stage) {
+// The hint's crayon moves by design pixels about the area's centre: it lives in a space
+// of its own at 100 of them a world unit, tip on its position.
+SpriteRenderer& AddPen(Transform& area, const UiPictures* pictures) {
+    GameObject* space = GameObject::Create("PenSpace", &area);
+    space->GetTransform().SetLocalScale({0.01f, 0.01f, 1.0f});
+    GameObject* pen = GameObject::Create("Pen", &space->GetTransform());
+    auto* sprite = pen->AddComponent<SpriteRenderer>();
+    sprite->SetSortingOrder(5);
+    if (const PictureRef* picture = pictures ? pictures->Find("pen") : nullptr) {
+        PictureRef crayon = *picture;
+        crayon.pivot = {0.19f, 0.19f};  // its tip
+        crayon.pixelsPerUnit = 2.0f;     // 128 design pixels across
+        pen->AddComponent<UiPicture>(crayon);
+    }
+    pen->SetActive(false);
+    return *sprite;
+}
+
+MissionTwo& AddMissionTwo(Transform& stage, const UiPictures* pictures) {
     GameObject* object = GameObject::Create("MissionTwo", &stage);
     auto* mission = object->AddComponent<MissionTwo>();
     auto* back = GameObject::Create("ImageBack", &object->GetTransform())->AddComponent<SpriteRenderer>();
@@ -69,11 +89,9 @@ MissionTwo& AddMissionTwo(Transform& stage) {
     GameObject* areaObject = GameObject::Create("ScratchArea", &object->GetTransform());
     auto* check = areaObject->AddComponent<CheckTransparency>();
     auto* area = areaObject->AddComponent<ScratchArea>();
-    GameObject* pen = GameObject::Create("Pen", &areaObject->GetTransform());
-    pen->SetActive(false);
     area->m_renderCamera = Ref<Camera>(strokes);
     area->m_imageDrawing = Ref<GameObject>(&surface->GetGameObject());
-    area->m_imagePen = Ref<SpriteRenderer>(pen->AddComponent<SpriteRenderer>());
+    area->m_imagePen = Ref<SpriteRenderer>(&AddPen(areaObject->GetTransform(), pictures));
     area->m_checkTransparency = Ref<CheckTransparency>(check);
     area->m_brush.width = kBrushWidth;
     area->m_brush.layer = kStrokeLayer;
@@ -88,7 +106,7 @@ MissionTwo& AddMissionTwo(Transform& stage) {
 
 }  // namespace
 
-GameStage CreateGameStage(Camera& camera) {
+GameStage CreateGameStage(Camera& camera, const UiPictures* pictures) {
     // The main camera leaves the strokes to the stroke camera.
     camera.SetCullingMask(Camera::kEveryLayer & ~(1u << kStrokeLayer));
     // The camera's frame stays where the stage plays, whatever the stage does.
@@ -108,7 +126,7 @@ GameStage CreateGameStage(Camera& camera) {
     MissionOne& one = AddMissionOne(stage->GetTransform());
     missions->m_missionOne = Ref<MissionOne>(&one);
     one.OnEndMission.Subscribe(missions, [missions] { missions->NextMission(1); });
-    MissionTwo& two = AddMissionTwo(stage->GetTransform());
+    MissionTwo& two = AddMissionTwo(stage->GetTransform(), pictures);
     missions->m_missionTwo = Ref<IMission>(&two);
     two.m_endMissionEvent.Subscribe(missions, [missions] { missions->NextMission(2); });
     // The jigsaw (mission three and its board) joins the stage with its own file.

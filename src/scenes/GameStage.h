@@ -12,6 +12,7 @@ namespace quodra {
 
 class Camera;
 class Missions;
+class UiPictures;
 
 namespace scenes {
 
@@ -20,7 +21,8 @@ struct GameStage {
     std::vector<PoolItem> poolItems;  // what the stage needs the pool to hold
 };
 
-GameStage CreateGameStage(Camera& camera);
+// pictures: the screens' pictures, for the hint's crayon (null: no crayon shows).
+GameStage CreateGameStage(Camera& camera, const UiPictures* pictures);
 
 }  // namespace scenes
 }  // namespace quodra

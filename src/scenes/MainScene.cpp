@@ -10,6 +10,7 @@
 #include "platform/particles/ParticleTemplate.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RawImage.h"
+#include "content/UiPictures.h"
 #include "platform/render/Camera.h"
 #include "scenes/GameScreen.h"
 #include "scenes/GameStage.h"
@@ -50,14 +51,15 @@ void AddManagers(Canvas& canvas, std::vector<PoolItem> poolItems) {
 
 void BuildMain() {
     GameObject& camera = CreateMainCamera(Color::FromBytes(0xFF, 0xF1, 0xD6));
-    GameStage stage = CreateGameStage(*camera.GetComponent<Camera>());
+    const std::shared_ptr<const UiPictures> pictures = ReadUiPictures();
+    GameStage stage = CreateGameStage(*camera.GetComponent<Camera>(), pictures.get());
     GameObject& canvas = CreateCanvas("Canvas");
     GameObject& background = CreateFilling("Background", canvas.GetTransform());
     auto* backgroundImage = background.AddComponent<RawImage>();
     backgroundImage->SetFit(ImageFit::Cover);
     backgroundImage->SetEnabled(false);  // until the theme's picture is in
     // The screens go between the background and the spinner, each from its own file.
-    AddGameScreen(canvas.GetTransform(), *stage.missions);
+    AddGameScreen(canvas.GetTransform(), *stage.missions, pictures.get());
     Spinner& loader = CreateSpinner("Loader", canvas.GetTransform());
     AddManagers(*canvas.GetComponent<Canvas>(), std::move(stage.poolItems));
     auto* controller = GameObject::Create("MainSceneController")->AddComponent<MainSceneController>();

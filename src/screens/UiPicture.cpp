@@ -4,6 +4,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Image.h"
 
@@ -11,28 +13,36 @@ namespace quodra {
 
 void UiPicture::Awake() {
     Image* image = GetComponent<Image>();
+    SpriteRenderer* sprite = image ? nullptr : GetComponent<SpriteRenderer>();
     AssetSystem* assets = AssetSystem::Current();
-    if (!image || !assets || m_guid.empty()) return;
-    image->SetEnabled(false);
+    if ((!image && !sprite) || !assets || m_picture.texture.empty()) return;
+    if (image) image->SetEnabled(false);
     m_requested = true;
     Ref<UiPicture> self(this);
-    Ref<Image> target(image);
-    assets->LoadTexture(m_guid, [self, target](const AssetResult<Texture>& result) {
-        if (!self || !target) return;
+    Ref<Image> toImage(image);
+    Ref<SpriteRenderer> toSprite(sprite);
+    assets->LoadTexture(m_picture.texture, [self, toImage, toSprite](const AssetResult<Texture>& result) {
+        if (!self) return;
         if (!result.Succeeded()) {
             Log::Warning("A picture of '" + self->Name() + "' is left out: " + result.error);
             return;
         }
         result.asset->SetDisplayOnly(true);
-        target->SetTexture(result.asset);
-        target->SetEnabled(true);
+        if (toImage) {
+            toImage->SetTexture(result.asset);
+            toImage->SetEnabled(true);
+        } else if (toSprite) {
+            const PictureRef& picture = self->m_picture;
+            toSprite->SetSprite(Sprite::Create(result.asset, TextureRect::Whole(result.asset), picture.pivot,
+                                               picture.pixelsPerUnit));
+        }
         self->m_loaded = true;
     });
 }
 
 void UiPicture::OnDestroy() {
     if (!m_requested) return;
-    if (AssetSystem* assets = AssetSystem::Current()) assets->Release(m_guid);
+    if (AssetSystem* assets = AssetSystem::Current()) assets->Release(m_picture.texture);
 }
 
 }  // namespace quodra

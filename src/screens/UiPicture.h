@@ -1,8 +1,10 @@
-// Shows one of the screens' own pictures (a button's icon) on the Image of its object:
-// loaded through the asset system when the object wakes, given back when it goes. Until
-// the picture is in, the image draws nothing.
+// Shows one of the screens' own pictures (a button's icon, the hint's crayon) on the Image
+// or, in the world, the SpriteRenderer of its object (cut as the picture says: pivot and
+// pixels per unit): loaded through the asset system when the object wakes, given back when
+// it goes. Until the picture is in, nothing is drawn.
 #pragma once
 
+#include "content/PictureRef.h"
 #include "platform/core/Component.h"
 
 #include <memory>
@@ -12,7 +14,7 @@ namespace quodra {
 
 class UiPicture : public Component {
 public:
-    explicit UiPicture(std::string textureGuid) : m_guid(std::move(textureGuid)) {}
+    explicit UiPicture(PictureRef picture) : m_picture(std::move(picture)) {}
 
     bool Loaded() const { return m_loaded; }
 
@@ -21,7 +23,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    std::string m_guid;
+    PictureRef m_picture;
     bool m_requested = false;
     bool m_loaded = false;
 };

@@ -40,7 +40,8 @@ TEST(UiPicturesTest, ListsEachPictureByNameAndRefusesWhatIsNotOne) {
     }
 }
 
-// The build's own bake: the game's buttons, each a picture that decodes at button size.
+// The build's own bake: the game screen's buttons and the hint's crayon, each a picture that decodes
+// at 256 pixels.
 TEST(UiPicturesTest, TheBakedButtonsLoadThroughTheGamesLoader) {
     namespace fs = std::filesystem;
     const fs::path embedded = fs::path(QUODRA_TEST_ASSETS_DIR) / "content";
@@ -70,7 +71,7 @@ TEST(UiPicturesTest, TheBakedButtonsLoadThroughTheGamesLoader) {
                             });
     ASSERT_TRUE(runUntil([&] { return answered; }));
     ASSERT_NE(list, nullptr);
-    for (const char* name : {"button-return", "button-replay", "button-next"}) {
+    for (const char* name : {"button-return", "button-replay", "button-next", "pen"}) {
         SCOPED_TRACE(name);
         const PictureRef* picture = list->Find(name);
         ASSERT_NE(picture, nullptr);
