@@ -133,4 +133,18 @@ bool ContentLoader::Release(std::string_view guid) {
     return true;
 }
 
+std::shared_ptr<const void> ContentLoader::ReadNowErased(AssetSystem& assets, std::string_view guid,
+                                                        const Build& build, std::string& error) {
+    AssetResult<const nlohmann::json> read = assets.ReadJsonNow(guid);
+    error = read.error;
+    if (!read.asset) return nullptr;
+    try {
+        ContentReader reader{std::string(guid)};
+        return build(*read.asset, reader);
+    } catch (const ContentError& refused) {
+        error = refused.what();
+        return nullptr;
+    }
+}
+
 }  // namespace quodra

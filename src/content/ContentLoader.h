@@ -50,10 +50,26 @@ public:
     // Gives back what one load holds. False when no load of the GUID is held.
     bool Release(std::string_view guid);
 
+    // A small data asset that names its pictures without loading them (a theme list, the
+    // screens' pictures), read at once on the main thread: for what the first frames need.
+    // Null, with the reason in `error`, when it cannot be read or is refused.
+    template <class T>
+    static std::shared_ptr<const T> ReadNow(AssetSystem& assets, std::string_view guid, std::string& error) {
+        std::shared_ptr<const void> object = ReadNowErased(
+            assets, guid,
+            [](const nlohmann::json& document, ContentReader& reader) -> std::shared_ptr<const void> {
+                return T::Read(document, reader);
+            },
+            error);
+        return std::static_pointer_cast<const T>(object);
+    }
+
 private:
     struct Pending;
 
     void LoadErased(const std::string& guid, std::string_view type, Build build, Answer answer);
+    static std::shared_ptr<const void> ReadNowErased(AssetSystem& assets, std::string_view guid, const Build& build,
+                                                     std::string& error);
     void OnDocument(const std::shared_ptr<Pending>& pending);
     void OnPictures(const std::shared_ptr<Pending>& pending);
 

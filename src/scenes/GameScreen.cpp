@@ -1,7 +1,6 @@
 #include "scenes/GameScreen.h"
 
-#include "content/ContentError.h"
-#include "content/ContentReader.h"
+#include "content/ContentLoader.h"
 #include "content/UiPictures.h"
 #include "gameplay/Missions.h"
 #include "platform/assets/AssetSystem.h"
@@ -18,7 +17,6 @@
 #include "screens/GameView.h"
 #include "screens/UiPicture.h"
 
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
@@ -28,27 +26,6 @@ namespace {
 
 constexpr float kButtonSide = 190.0f;  // reference pixels: easy for a small finger
 constexpr float kMargin = 40.0f;
-
-}  // namespace
-
-std::shared_ptr<const UiPictures> ReadUiPictures() {
-    AssetSystem* assets = AssetSystem::Current();
-    if (!assets) return nullptr;
-    AssetResult<const nlohmann::json> read = assets->ReadJsonNow(UiPictures::kGuid);
-    std::string error = read.error;
-    if (read.asset) {
-        try {
-            ContentReader reader("ui");
-            return UiPictures::Read(*read.asset, reader);
-        } catch (const ContentError& refused) {
-            error = refused.what();
-        }
-    }
-    Log::Error("The screens' pictures cannot be read (" + error + "): their buttons show no icon");
-    return nullptr;
-}
-
-namespace {
 
 // A round button in a corner of the screen: anchor and pivot at that corner.
 Button& AddButton(const std::string& name, Transform& parent, Vector2 corner, Vector2 offset,
@@ -71,6 +48,15 @@ Button& AddButton(const std::string& name, Transform& parent, Vector2 corner, Ve
 }
 
 }  // namespace
+
+std::shared_ptr<const UiPictures> ReadUiPictures() {
+    AssetSystem* assets = AssetSystem::Current();
+    if (!assets) return nullptr;
+    std::string error;
+    std::shared_ptr<const UiPictures> pictures = ContentLoader::ReadNow<UiPictures>(*assets, UiPictures::kGuid, error);
+    if (!pictures) Log::Error("The screens' pictures cannot be read (" + error + "): their buttons show no icon");
+    return pictures;
+}
 
 void AddGameScreen(Transform& canvas, Missions& missions, const UiPictures* pictures) {
     GameObject& object = CreateFilling("GameView", canvas);

@@ -1,14 +1,11 @@
 #include "startup/StartupSeasonManager.h"
 
-#include "content/ContentError.h"
-#include "content/ContentReader.h"
+#include "content/ContentLoader.h"
 #include "platform/app/SystemClock.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ContentDelivery.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
-
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <ctime>
@@ -68,21 +65,11 @@ std::shared_ptr<const SeasonList> StartupSeasonManager::ReadList(const ContentRe
         Log::Error(std::string(kTag) + "no content to read the themes from: the everyday look stays");
         return nullptr;
     }
-    const std::string& guid = ref.AssetGUID();
     std::string error = delivery->Assets().Embedded() ? std::string() : delivery->OpenEmbeddedNow();
-    std::shared_ptr<const nlohmann::json> document;
     if (error.empty()) {
-        AssetResult<const nlohmann::json> read = delivery->Assets().ReadJsonNow(guid);
-        document = read.asset;
-        error = read.error;
-    }
-    if (document) {
-        try {
-            ContentReader reader(guid);
-            return SeasonList::Read(*document, reader);
-        } catch (const ContentError& refused) {
-            error = refused.what();
-        }
+        if (std::shared_ptr<const SeasonList> list = ContentLoader::ReadNow<SeasonList>(delivery->Assets(),
+                                                                                       ref.AssetGUID(), error))
+            return list;
     }
     Log::Error(std::string(kTag) + "the themes cannot be read (" + error + "): the everyday look stays");
     return nullptr;
