@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     scenes::InstallContent(runtime, assets, AppPaths::CacheDir(), options.contentUrl);
     scenes::RegisterAll(runtime);
     if (options.level) scenes::PlayLevelAtStart(runtime, *options.level);
+    if (options.autoplay) scenes::PlayByItself(runtime);
     // The splash's pictures decode on the workers while the window opens.
     scenes::PrepareFirstScreen(runtime);
     if (!host.Open("Quodra")) {

@@ -3,6 +3,7 @@
 #include "platform/assets/AssetCollection.h"
 #include "platform/assets/ContentDelivery.h"
 #include "platform/core/Runtime.h"
+#include "gameplay/AutoPlayer.h"
 #include "scenes/MainScene.h"
 #include "scenes/StartupScene.h"
 #include "startup/SeasonList.h"
@@ -21,6 +22,8 @@ void RegisterAll(Runtime& runtime) {
 void PlayLevelAtStart(Runtime& runtime, const std::string& worldSlashLevel) {
     runtime.Install<StartLevelRequest>(StartLevelRequest::FromText(worldSlashLevel));
 }
+
+void PlayByItself(Runtime& runtime) { runtime.Install<AutoplayRequest>(); }
 
 void PrepareFirstScreen(Runtime& runtime) {
     runtime.Install<SplashPrefetch>(ContentRef<SeasonList>(std::string(SeasonList::kGuid)));

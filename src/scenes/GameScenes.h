@@ -28,6 +28,9 @@ void InstallContent(Runtime& runtime, const std::filesystem::path& assetsDir, co
 // After the start, play this level ("farm/cow") instead of opening the home screen.
 void PlayLevelAtStart(Runtime& runtime, const std::string& worldSlashLevel);
 
+// A player that plays the levels by itself through the input path (demos, the bot's runs).
+void PlayByItself(Runtime& runtime);
+
 // Starts on the runtime what the first scene's first frame shows (the splash's pictures),
 // to be called before the window opens so that the two overlap.
 void PrepareFirstScreen(Runtime& runtime);

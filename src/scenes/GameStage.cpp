@@ -1,6 +1,7 @@
 #include "scenes/GameStage.h"
 
 #include "content/UiPictures.h"
+#include "gameplay/AutoPlayer.h"
 #include "gameplay/CheckTransparency.h"
 #include "gameplay/ChipTap.h"
 #include "gameplay/DotTemplate.h"
@@ -11,6 +12,7 @@
 #include "gameplay/StageFraming.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Runtime.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -129,6 +131,12 @@ GameStage CreateGameStage(Camera& camera, const UiPictures* pictures) {
     MissionTwo& two = AddMissionTwo(stage->GetTransform(), pictures);
     missions->m_missionTwo = Ref<IMission>(&two);
     two.m_endMissionEvent.Subscribe(missions, [missions] { missions->NextMission(2); });
+    if (Runtime::Current().Find<AutoplayRequest>()) {
+        auto* player = view->AddComponent<AutoPlayer>();
+        player->m_camera = Ref<Camera>(&camera);
+        player->m_missionOne = Ref<MissionOne>(&one);
+        player->m_scratchArea = two.m_scratchArea;
+    }
     // The jigsaw (mission three and its board) joins the stage with its own file.
 
     GameStage built;

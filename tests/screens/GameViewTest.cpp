@@ -4,18 +4,26 @@
 #include "content/GameInfo.h"
 #include "content/Level.h"
 #include "frame/UIManager.h"
+#include "gameplay/AutoPlayer.h"
+#include "gameplay/MissionOne.h"
 #include "gameplay/Missions.h"
+#include "gameplay/ScratchArea.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld2D.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Physics2DRaycaster.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/MainScene.h"
 #include "services/SoundManager.h"
 #include "startup/StartupTestSupport.h"
+#include "startup/StartLevelRequest.h"
 #include "storage/Player.h"
 #include "storage/PrefsScope.h"
 #include "support/StartupScene.h"
@@ -155,6 +163,36 @@ TEST(GameViewTest, WithoutAGameInfoItSaysSoAndGoesHome) {
     bool said = false;
     for (const std::string& line : log.Messages(LogLevel::Error)) said |= line == "[Game] Require a valid GameInfo.";
     EXPECT_TRUE(said);
+}
+
+}  // namespace
+}  // namespace quodra
+
+namespace quodra {
+namespace {
+
+// --autoplay on the real scenes: the player taps the chip from dot to dot through the input
+// system until the dot-to-dot ends, then paints once the colouring is set up.
+TEST(AutoPlayerTest, PlaysTheDotToDotThroughTheInputAndGoesOnToPaint) {
+    testing::TestRuntime runtime;
+    // The pointer path the game host sets up: a 1920 x 1080 window, the UI, then the world.
+    Screen::Set(1920, 1080, 96.0f);
+    runtime->FindOrInstall<InputSystem>().SetWindowSize(1920, 1080, 1920, 1080);
+    runtime->FindOrInstall<PhysicsWorld2D>();
+    UiSystem& ui = runtime->Install<UiSystem>(PointerInput::Read);
+    ui.Events().AddRaycaster(std::make_shared<Physics2DRaycaster>(*runtime));
+    runtime->Install<StartLevelRequest>(StartLevelRequest::FromText("farm/cow"));
+    runtime->Install<AutoplayRequest>();
+    testing::PrefsScope prefs;
+    testing::StartupScene startup(runtime);
+    ASSERT_TRUE(startup.Loaded()) << startup.WhyNot();
+    ASSERT_TRUE(RunUntil(runtime, [] { return FindObjectOfType<AutoPlayer>() != nullptr; }, 600));
+    AutoPlayer& player = *FindObjectOfType<AutoPlayer>();
+    ASSERT_TRUE(RunUntil(runtime, [&] { return player.m_scratchArea->IsSetUp(); }, 60 * 60));
+    // Every dot was reached by a tap; the mission was never called but through them.
+    EXPECT_GE(player.Taps(), static_cast<int>(
+        FindObjectOfType<Missions>()->LoadedGameInfo()->LevelContent().LevelTemplate().Waypoints().size()) - 1);
+    ASSERT_TRUE(RunUntil(runtime, [&] { return player.Strokes() >= 2; }, 600));
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ LaunchOptions::Result LaunchOptions::Parse(const std::vector<std::string>& args)
          }},
     };
     const std::map<std::string, bool*> switches = {
-        {"--fullscreen", &o.fullscreen}, {"--headless", &o.headless},
+        {"--fullscreen", &o.fullscreen}, {"--headless", &o.headless}, {"--autoplay", &o.autoplay},
         {"--version", &o.showVersion},   {"--help", &o.showHelp},
         {"-h", &o.showHelp},
     };
@@ -167,6 +167,7 @@ std::string LaunchOptions::Usage() {
            "  --locale LANGUAGE   play in this language instead of the device's (English, French, "
            "ChineseTraditional...)\n"
            "  --level WORLD/LEVEL after the start, play this level (e.g. farm/cow) instead of the home screen\n"
+           "  --autoplay          the level plays itself: taps and strokes through the input, as a child would\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n";
 }

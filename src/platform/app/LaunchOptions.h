@@ -26,6 +26,7 @@ struct LaunchOptions {
     std::optional<SystemLanguage> locale;
     // WORLD/LEVEL: after the start, play this level instead of opening the home screen.
     std::optional<std::string> level;
+    bool autoplay = false;     // the levels play themselves through the input path
     bool showVersion = false;
     bool showHelp = false;
 

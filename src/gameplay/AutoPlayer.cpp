@@ -1,0 +1,73 @@
+#include "gameplay/AutoPlayer.h"
+
+#include "gameplay/MissionOne.h"
+#include "gameplay/ScratchArea.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
+
+#include <cmath>
+
+namespace quodra {
+
+void AutoPlayer::Start() { StartRoutine(Play()); }
+
+Vector2 AutoPlayer::ScreenOf(Vector3 world) const {
+    const Vector3 screen = m_camera->WorldToScreenPoint(world);
+    return {screen.x, screen.y};
+}
+
+Routine AutoPlayer::Play() {
+    while (true) {
+        InputSystem* input = Runtime::Current().Find<InputSystem>();
+        const bool chipReady = m_missionOne && m_missionOne->m_button && m_missionOne->m_button->ActiveInHierarchy() &&
+                               m_missionOne->CanPress();
+        if (input && m_camera && chipReady) {
+            co_await TapChip(*input);
+        } else if (input && m_camera && m_scratchArea && m_scratchArea->IsSetUp()) {
+            co_await PaintRow(*input);
+        } else {
+            co_await NextFrame();
+        }
+    }
+}
+
+Routine AutoPlayer::TapChip(InputSystem& input) {
+    const Vector2 at = ScreenOf(m_missionOne->m_button->GetTransform().Position());
+    input.MouseDown(at);
+    co_await NextFrame();
+    input.MouseUp(at);
+    ++m_taps;
+    co_await NextFrame();
+    co_await WaitSeconds(m_tapPause);
+}
+
+Routine AutoPlayer::PaintRow(InputSystem& input) {
+    // Rows from the top of the picture down, left to right and back, with a small wave: a
+    // child's scribble that still covers the picture.
+    const Vector3 centre = m_scratchArea->GetTransform().Position();
+    const int rows = std::max(1, static_cast<int>(2.0f * m_pictureHalfSide / m_rowSpacing) + 1);
+    const int row = m_row++ % rows;
+    const float y = centre.y + m_pictureHalfSide - row * m_rowSpacing;
+    const float from = row % 2 == 0 ? -m_pictureHalfSide : m_pictureHalfSide;
+    const float direction = from < 0.0f ? 1.0f : -1.0f;
+    const int steps = std::max(1, static_cast<int>(2.0f * m_pictureHalfSide / m_step));
+    const auto point = [&](int i) {
+        const float x = centre.x + from + direction * i * m_step;
+        const float wave = 0.25f * m_rowSpacing * std::sin(0.9f * static_cast<float>(i + row));
+        return ScreenOf({x, y + wave, centre.z});
+    };
+    input.MouseDown(point(0));
+    co_await NextFrame();
+    for (int i = 1; i <= steps; ++i) {
+        if (!m_scratchArea || !m_scratchArea->IsSetUp()) break;
+        input.MouseMove(point(i));
+        co_await NextFrame();
+    }
+    input.MouseUp(point(steps));
+    ++m_strokes;
+    co_await NextFrame();
+}
+
+}  // namespace quodra
