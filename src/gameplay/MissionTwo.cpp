@@ -27,6 +27,7 @@ void MissionTwo::Setup(std::shared_ptr<const LevelContent> level) {
         m_imageDrawing->GetGameObject().SetActive(true);
         if (const std::shared_ptr<Material>& material = m_imageDrawing->GetMaterial())
             material->SetTexture(Material::kMainTex, white ? white->GetTexture() : nullptr);
+        if (white && white->GetTexture()) FitSurface(*white);
     }
     if (m_imageBack) {
         m_imageBack->SetSprite(m_levelContent->ColorImage());
@@ -49,6 +50,17 @@ void MissionTwo::Setup(std::shared_ptr<const LevelContent> level) {
             self->m_scratchArea->Setup();
         }
     });
+}
+
+void MissionTwo::FitSurface(const Sprite& white) {
+    // A quad of one picture pixel scaled by the picture's size in pixels: the intro shake's
+    // strength counts in pixels of the picture.
+    const Texture& texture = *white.GetTexture();
+    const float unit = 1.0f / white.PixelsPerUnit();
+    m_imageDrawing->SetSize({unit, unit});
+    m_imageDrawing->SetPivot(white.Pivot());
+    m_imageDrawing->GetTransform().SetLocalScale(
+        {static_cast<float>(texture.Width()), static_cast<float>(texture.Height()), 1.0f});
 }
 
 void MissionTwo::StartMission(const GameInfo& game) { Setup(game.LevelContentAsset()->Asset()); }

@@ -18,6 +18,7 @@ class GameObject;
 class LevelContent;
 class MeshRenderer;
 class ScratchArea;
+class Sprite;
 class SpriteRenderer;
 
 class MissionTwo : public IMission {
@@ -50,6 +51,7 @@ public:
 
 private:
     void KillShakes();
+    void FitSurface(const Sprite& white);
 
     std::shared_ptr<const LevelContent> m_levelContent;
     Tween m_introShake;

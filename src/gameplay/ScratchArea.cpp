@@ -45,12 +45,30 @@ void ScratchArea::Setup() {
     // Mask and picture are compared pixel by pixel, so a picture of another size needs a
     // new mask (and copy) rather than the one of the last level.
     if (!SameSize(m_renderTexture, *main)) m_renderTexture = RenderTexture::Create(main->Width(), main->Height());
-    if (m_renderCamera) m_renderCamera->SetTargetTexture(m_renderTexture);
+    if (m_renderCamera) {
+        FitCamera();
+        m_renderCamera->SetTargetTexture(m_renderTexture);
+    }
     material->SetTexture(Material::kSplatTex, m_renderTexture);
     if (!SameSize(m_texture, *main)) m_texture = RenderTexture::Create(main->Width(), main->Height());
     if (m_checkTransparency) m_checkTransparency->Setup(main);
     ClearMask();
     m_setUp = true;
+}
+
+void ScratchArea::FitCamera() {
+    const auto* mesh = m_imageDrawing->GetComponent<MeshRenderer>();
+    const Transform& surface = m_imageDrawing->GetTransform();
+    const Vector3 scale = surface.LossyScale();
+    const Vector2 quad = mesh->QuadSize();
+    const Vector2 size{quad.x * scale.x, quad.y * scale.y};
+    if (size.x <= 0.0f || size.y <= 0.0f) return;
+    // The camera's view is the surface's quad, so a mask pixel is a picture pixel.
+    const Vector2 pivot = mesh->Pivot();
+    const Vector3 at = surface.Position();
+    Transform& camera = m_renderCamera->GetTransform();
+    camera.SetPosition({at.x + (0.5f - pivot.x) * size.x, at.y + (0.5f - pivot.y) * size.y, camera.Position().z});
+    m_renderCamera->SetOrthographicSize(0.5f * size.y);
 }
 
 void ScratchArea::Reset() {

@@ -2,9 +2,9 @@
 // drawn into, the read-back and coverage test at each release, and the pen that slides
 // across the picture after 5 s without a touch.
 //
-// The render camera (m_renderCamera) must see only the strokes' layer and map the drawing
-// surface onto the mask; it draws the live strokes into the mask every frame without
-// clearing it, so a stroke's paint stays after its object is gone.
+// The render camera (m_renderCamera) must see only the strokes' layer; Setup places it so
+// that it maps the drawing surface onto the mask. It draws the live strokes into the mask
+// every frame without clearing it, so a stroke's paint stays after its object is gone.
 #pragma once
 
 #include "platform/core/Color.h"
@@ -91,6 +91,7 @@ private:
     void StopHint();
     void RestPen();
     void ClearMask();
+    void FitCamera();
 
     float m_timeOfInactivity = 0.0f;
     std::shared_ptr<Texture> m_splatTex;

@@ -32,7 +32,6 @@ constexpr float kChipSide = 1.3f;
 constexpr int kDotCopies = 24;
 // The picture and the room the screen's buttons take beside and below it.
 constexpr Vector2 kVisible{15.0f, 11.0f};  // inside the 20.48 x 11.52 backdrop from 4:3 to 16:9
-constexpr float kPictureHalfSide = 5.12f;  // the level pictures: 1024 pixels
 constexpr float kBrushWidth = 1.1f;        // about a child's fingertip on a tablet
 constexpr int kStrokeLayer = 8;            // seen only by the stroke camera
 
@@ -84,7 +83,6 @@ MissionTwo& AddMissionTwo(Transform& stage, const UiPictures* pictures) {
     // The stroke camera maps the drawing surface onto the mask and sees only the strokes.
     GameObject* cameraObject = GameObject::Create("StrokeCamera", &object->GetTransform());
     auto* strokes = cameraObject->AddComponent<Camera>();
-    strokes->SetOrthographicSize(kPictureHalfSide);
     strokes->SetCullingMask(1u << kStrokeLayer);
     strokes->SetClearsBackground(false);
 

@@ -15,6 +15,9 @@ using testing::WhitePicture;
 // The intro shake lasts 0.6 s: five frames of 0.125 s.
 constexpr int kIntroFrames = 5;
 
+// The surface is a one-pixel quad scaled by the picture's size in pixels.
+constexpr Vector3 kSurfaceScale{100, 100, 1};
+
 std::shared_ptr<Texture> AllOpaque() { return WhitePicture(100, 100, [](int, int) { return true; }); }
 
 // Covers the whole 100x100 surface with a 10-unit brush, row by row.
@@ -31,6 +34,8 @@ TEST(MissionTwoTest, SetupShowsTheWhitePictureShakesItThenShowsTheColouredOneUnt
     scene.mission->Reset();
     auto white = AllOpaque();
     const std::shared_ptr<const LevelContent> level = LevelWith(white);
+    scene.renderCamera->SetOrthographicSize(7.0f);
+    scene.renderCamera->GetTransform().SetPosition({30, 0, -10});
     scene.mission->Setup(level);
     EXPECT_TRUE(scene.surface->GetGameObject().ActiveSelf());
     EXPECT_EQ(scene.surface->GetMaterial()->GetTexture(Material::kMainTex), white);
@@ -44,10 +49,16 @@ TEST(MissionTwoTest, SetupShowsTheWhitePictureShakesItThenShowsTheColouredOneUnt
     scene.Down(ScratchScene::AtPixel(50, 50));
     EXPECT_EQ(scene.area->CurrentStroke(), nullptr);
     scene.Up(ScratchScene::AtPixel(50, 50));
-    EXPECT_NE(scene.surface->GetTransform().LocalScale(), (Vector3{1, 1, 1})) << "shaking";
+    EXPECT_NE(scene.surface->GetTransform().LocalScale(), kSurfaceScale) << "shaking";
 
     scene.Frame(kIntroFrames);
-    EXPECT_EQ(scene.surface->GetTransform().LocalScale(), (Vector3{1, 1, 1}));
+    // The surface covers the white picture, and the render camera sees exactly the surface.
+    EXPECT_EQ(scene.surface->GetTransform().LocalScale(), kSurfaceScale);
+    const Vector2 size = level->WhiteImage()->Size();
+    EXPECT_FLOAT_EQ(scene.surface->QuadSize().x * kSurfaceScale.x, size.x);
+    EXPECT_FLOAT_EQ(scene.surface->QuadSize().y * kSurfaceScale.y, size.y);
+    EXPECT_FLOAT_EQ(scene.renderCamera->OrthographicSize(), size.y / 2);
+    EXPECT_EQ(scene.renderCamera->GetTransform().Position(), (Vector3{0, 0, -10}));
     EXPECT_TRUE(scene.back->GetGameObject().ActiveSelf());
     EXPECT_TRUE(scene.area->GetGameObject().ActiveSelf());
     EXPECT_TRUE(scene.area->IsSetUp());
@@ -120,7 +131,7 @@ TEST(MissionTwoTest, ResetMidMissionLeavesNothingRunning) {
         EXPECT_EQ(scene.pen->GetTransform().LocalPosition(), (Vector3{0, 170, -5}));
         EXPECT_EQ(scene.LiveStrokes(), 0);
         EXPECT_EQ(scene.PaintedMaskPixels(), 0);
-        EXPECT_EQ(scene.surface->GetTransform().LocalScale(), (Vector3{1, 1, 1}));
+        EXPECT_EQ(scene.surface->GetTransform().LocalScale(), kSurfaceScale);
         EXPECT_EQ(scene.back->GetTransform().LocalScale(), (Vector3{1, 1, 1}));
     }
 }

@@ -15,12 +15,17 @@ void MeshRenderer::SetSize(Vector2 size) {
     m_size = {tidy(size.x), tidy(size.y)};
 }
 
+Vector2 MeshRenderer::QuadSize() const {
+    if (m_size.x > 0.0f || m_size.y > 0.0f || !m_material) return m_size;
+    const std::shared_ptr<Texture> texture = m_material->Resolve(nullptr);
+    return texture ? Vector2{float(texture->Width()), float(texture->Height())} : Vector2{};
+}
+
 void MeshRenderer::Draw(RenderContext& context) {
     if (!m_material || GetColor().a <= 0.0f) return;
     const std::shared_ptr<Texture> texture = m_material->Resolve(nullptr);
     if (!texture) return;
-    Vector2 size = m_size;
-    if (size.x <= 0.0f && size.y <= 0.0f) size = {float(texture->Width()), float(texture->Height())};
+    const Vector2 size = QuadSize();
     if (size.x <= 0.0f || size.y <= 0.0f) return;
 
     const Vector2 min{-m_pivot.x * size.x, -m_pivot.y * size.y};

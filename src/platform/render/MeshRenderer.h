@@ -22,6 +22,8 @@ public:
     // pixels, i.e. one world unit per pixel. Negative components count as 0.
     Vector2 Size() const { return m_size; }
     void SetSize(Vector2 size);
+    // The quad's size as drawn: Size(), or for the default the material's picture in pixels.
+    Vector2 QuadSize() const;
 
     // 0-1 across the quad: the point at the object's position. Default: the centre.
     Vector2 Pivot() const { return m_pivot; }

@@ -40,6 +40,7 @@ public:
     std::uint64_t m_version = 0;  // of the pixels last uploaded (or last failed)
     bool m_failed = false;
     bool m_smooth = false;
+    bool m_blends = true;
 };
 
 namespace {
@@ -205,6 +206,25 @@ void* RenderBackend::TextureFor(const Texture& texture) {
     return copy->m_texture;
 }
 
+namespace {
+
+bool Opaque(const std::vector<SDL_Vertex>& vertices, int low, int high) {
+    for (int i = low; i <= high; ++i)
+        if (vertices[static_cast<std::size_t>(i)].color.a != 255) return false;
+    return true;
+}
+
+}  // namespace
+
+void RenderBackend::SetBlending(const Texture& texture, bool blends) {
+    // An opaque picture drawn opaque is copied, not blended: far cheaper for the software
+    // renderer, and the same pixels.
+    auto* copy = static_cast<GpuTexture*>(texture.Gpu());
+    if (copy->m_blends == blends) return;
+    copy->m_blends = blends;
+    SDL_SetTextureBlendMode(copy->m_texture, blends ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+}
+
 void RenderBackend::Draw(const DrawList& list) {
     m_drawCalls = 0;
     m_uploadedPixels = 0;
@@ -243,6 +263,7 @@ void RenderBackend::Draw(const DrawList& list) {
         if (command.texture) {
             texture = static_cast<SDL_Texture*>(TextureFor(*command.texture));
             if (!texture) continue;
+            SetBlending(*command.texture, !command.texture->Opaque() || !Opaque(converted, low, high));
         }
         if (command.clip) {
             if (command.clip->width <= 0 || command.clip->height <= 0) continue;

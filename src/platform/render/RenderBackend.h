@@ -70,6 +70,7 @@ private:
 
     RenderBackend(SDL_Renderer* renderer, SDL_Surface* surface);
     void* TextureFor(const Texture& texture);  // SDL_Texture*, or null when it cannot be made
+    void SetBlending(const Texture& texture, bool blends);
 
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;  // offscreen target, owned

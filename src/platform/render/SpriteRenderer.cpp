@@ -9,6 +9,29 @@
 #include <utility>
 
 namespace quodra {
+namespace {
+
+// Narrows rect, and the quad min-max it covers, to the texture's visible area and one
+// pixel around it (so smooth sampling still fades out at the edge). False when nothing
+// of the rectangle shows.
+bool Trim(const Texture& texture, TextureRect& rect, Vector2& min, Vector2& max) {
+    const PixelRect visible = texture.VisibleArea();
+    if (visible.Empty()) return false;
+    const float x0 = std::max(rect.x, static_cast<float>(visible.x - 1));
+    const float y0 = std::max(rect.y, static_cast<float>(visible.y - 1));
+    const float x1 = std::min(rect.x + rect.width, static_cast<float>(visible.x + visible.width + 1));
+    const float y1 = std::min(rect.y + rect.height, static_cast<float>(visible.y + visible.height + 1));
+    if (x0 >= x1 || y0 >= y1) return false;
+    if (rect.width <= 0.0f || rect.height <= 0.0f) return false;
+    const float unitsX = (max.x - min.x) / rect.width;
+    const float unitsY = (max.y - min.y) / rect.height;
+    min = {min.x + (x0 - rect.x) * unitsX, min.y + (y0 - rect.y) * unitsY};
+    max = {max.x - (rect.x + rect.width - x1) * unitsX, max.y - (rect.y + rect.height - y1) * unitsY};
+    rect = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+}  // namespace
 
 void SpriteRenderer::Draw(RenderContext& context) {
     if (!m_sprite || !m_sprite->GetTexture() || GetColor().a <= 0.0f) return;
@@ -18,7 +41,10 @@ void SpriteRenderer::Draw(RenderContext& context) {
 
     Vector2 min = m_sprite->Min();
     Vector2 max = m_sprite->Max();
-    const TextureRect rect = m_sprite->Rect();
+    TextureRect rect = m_sprite->Rect();
+    // Only the part of the picture that shows is drawn; a line drawn across a big, mostly
+    // clear picture then costs its own size. Another material's picture is drawn whole.
+    if (texture == own && !Trim(*own, rect, min, max)) return;
     const float w = static_cast<float>(own->Width());
     const float h = static_cast<float>(own->Height());
     float u0 = rect.x / w, u1 = (rect.x + rect.width) / w;

@@ -37,12 +37,17 @@ void Texture::MarkChanged() {
     m_version = NextVersion();
     m_changes.clear();
     m_recordFrom = m_version;
+    m_coverage.known = false;
 }
 
 void Texture::MarkChanged(PixelRect area) {
     area = area.Intersect({0, 0, m_width, m_height});
     if (area.Empty()) return;
     m_version = NextVersion();
+    if (m_coverage.known) {
+        m_coverage.visible = m_coverage.visible.Union(area);
+        m_coverage.opaque = false;
+    }
     m_changes.push_back({m_version, area});
     if (m_changes.size() > kChangeRecord) {
         m_recordFrom = m_changes.front().version;
@@ -87,7 +92,9 @@ std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file) {
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
-    return std::shared_ptr<Texture>(new Texture(width, height, std::move(pixels), file.filename().string()));
+    std::shared_ptr<Texture> texture(new Texture(width, height, std::move(pixels), file.filename().string()));
+    texture->Survey();  // on the loading thread, not at the first draw
+    return texture;
 }
 
 std::shared_ptr<Texture> Texture::Create(int width, int height, Color fill) {
@@ -106,11 +113,55 @@ std::shared_ptr<Texture> Texture::FromRgba(int width, int height, std::vector<st
                    std::to_string(width) + "x" + std::to_string(height) + " RGBA pixels");
         return nullptr;
     }
-    return std::shared_ptr<Texture>(new Texture(width, height, std::move(pixels), std::move(name)));
+    std::shared_ptr<Texture> texture(new Texture(width, height, std::move(pixels), std::move(name)));
+    texture->Survey();  // on the loading thread, not at the first draw
+    return texture;
+}
+
+PixelRect Texture::VisibleArea() const {
+    Survey();
+    return m_coverage.visible;
+}
+
+bool Texture::Opaque() const {
+    Survey();
+    return m_coverage.opaque;
+}
+
+void Texture::Survey() const {
+    if (m_coverage.known) return;
+    m_coverage.known = true;
+    if (m_pixelsReleased) {  // nothing left to look at: assume every pixel shows and blends
+        m_coverage.visible = {0, 0, m_width, m_height};
+        m_coverage.opaque = false;
+        return;
+    }
+    int top = m_height, bottom = -1, left = m_width, right = -1;  // rows counted from the top
+    bool opaque = true;
+    for (int row = 0; row < m_height; ++row) {
+        const std::uint8_t* alpha = m_rgba.data() + static_cast<std::size_t>(row) * m_width * 4 + 3;
+        int first = -1, last = -1;
+        for (int x = 0; x < m_width; ++x) {
+            const std::uint8_t a = alpha[static_cast<std::size_t>(x) * 4];
+            opaque = opaque && a == 255;
+            if (a == 0) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        top = std::min(top, row);
+        bottom = row;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    m_coverage.opaque = opaque;
+    m_coverage.visible = bottom < 0 ? PixelRect{} : PixelRect{left, m_height - 1 - bottom, right - left + 1,
+                                                               bottom - top + 1};
 }
 
 void Texture::OnUploaded() const {
     if (!m_displayOnly || m_pixelsReleased) return;
+    Survey();  // while the pixels are still here
     std::vector<std::uint8_t>().swap(m_rgba);
     m_pixelsReleased = true;
 }

@@ -54,6 +54,14 @@ public:
     // copy knows when to refresh and a frame drawn with the same versions looks the same.
     std::uint64_t Version() const { return m_version; }
 
+    // The smallest rectangle holding every pixel that is not fully transparent (empty when
+    // there is none; bottom-left origin), and whether every pixel is fully opaque: what a
+    // draw may leave out, and whether it must blend. Worked out from the pixels when first
+    // asked after a whole change (a loaded picture has it already); a change of an area
+    // only widens the rectangle and stops counting as opaque, so painting never rescans.
+    PixelRect VisibleArea() const;
+    bool Opaque() const;
+
     // Smooth (bilinear) or nearest sampling when scaled. Smooth by default.
     bool Smooth() const { return m_smooth; }
     void SetSmooth(bool smooth);
@@ -81,6 +89,7 @@ public:
 
 private:
     Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name);
+    void Survey() const;
 
     std::string m_name;
     int m_width;
@@ -95,6 +104,12 @@ private:
     };
     std::deque<Change> m_changes;
     std::uint64_t m_recordFrom;
+    struct Coverage {
+        bool known = false;
+        PixelRect visible;
+        bool opaque = false;
+    };
+    mutable Coverage m_coverage;
     bool m_smooth = true;
     bool m_displayOnly = false;
     mutable bool m_pixelsReleased = false;

@@ -82,6 +82,8 @@ TEST_P(ShippedEffectTest, LoadsCleanlyShowsItselfAndIsGoneInTime) {
     runtime->Install<RenderSystem>(backend.get());
     Camera* camera = GameObject::Create("Camera")->AddComponent<Camera>();
     camera->GetTransform().SetPosition({0, 0, -10});
+    // The effects play on the stage, in world units of 100 pixels at this height.
+    camera->SetOrthographicSize(5.4f);
     camera->SetBackgroundColor(kGround);
 
     LogCapture log;

@@ -87,6 +87,51 @@ TEST_F(RenderBackendTest, ATintedSpriteAppearsWhereTheCameraMapsItInTheTintsColo
     ExpectColor(*frame, 220, 140, Color::White(), "unchanged pixel");
 }
 
+// Only what shows of a mostly clear picture is drawn, where the whole picture would put
+// it; a picture with nothing showing is not drawn at all.
+TEST_F(RenderBackendTest, AMostlyClearPictureIsDrawnOnlyWhereItShows) {
+    ASSERT_TRUE(backend);
+    RenderSystem& render = runtime->Install<RenderSystem>(backend.get());
+    const Color background{0, 0, 1, 1};
+    Camera* camera = GameObject::Create("Camera")->AddComponent<Camera>();
+    camera->SetOrthographicSize(120.0f);  // a pixel per world unit
+    camera->SetBackgroundColor(background);
+
+    // A 64x64 picture, clear but for an 8x8 red block at pixels (40-47, 8-15).
+    auto picture = Texture::Create(64, 64);
+    picture->SetSmooth(false);
+    const Color red{1, 0, 0, 1};
+    for (int y = 8; y < 16; ++y)
+        for (int x = 40; x < 48; ++x) picture->SetPixel(x, y, red);
+    picture->MarkChanged();
+    auto* sprite = GameObject::Create("Sprite")->AddComponent<SpriteRenderer>();
+    sprite->SetSprite(Sprite(picture));  // centred on the origin: pixel (x, y) is world (x - 32, y - 32)
+    for (const bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped ? "mirrored" : "as it is");
+        sprite->SetFlipX(flipped);
+        runtime.Step();
+        // The quad is the block and a pixel around it: 10 x 10 screen pixels.
+        const std::vector<DrawVertex>& quad = render.Frame().Vertices();
+        ASSERT_EQ(quad.size(), 4u);
+        EXPECT_FLOAT_EQ(std::abs(quad[2].position.x - quad[0].position.x), 10.0f);
+        EXPECT_FLOAT_EQ(std::abs(quad[2].position.y - quad[0].position.y), 10.0f);
+        const std::shared_ptr<Texture> frame = backend->ReadFrame();
+        const int left = flipped ? 160 - (48 - 32) : 160 + 40 - 32;  // the block's first screen column
+        const int bottom = 120 + 8 - 32;
+        ExpectColor(*frame, left, bottom, red, "the block's first pixel");
+        ExpectColor(*frame, left + 7, bottom + 7, red, "the block's last pixel");
+        ExpectColor(*frame, left - 1, bottom, background, "left of it");
+        ExpectColor(*frame, left + 8, bottom + 8, background, "above and right of it");
+        ExpectColor(*frame, 160, 120, background, "the picture's clear centre");
+    }
+
+    for (int y = 8; y < 16; ++y)
+        for (int x = 40; x < 48; ++x) picture->SetPixel(x, y, Color::Clear());
+    picture->MarkChanged();
+    runtime.Step();
+    EXPECT_TRUE(render.Frame().Vertices().empty());
+}
+
 // A picture that is only shown gives its pixels up once the renderer has them, and is
 // still drawn from the renderer's copy; any other keeps them.
 TEST_F(RenderBackendTest, ADisplayOnlyPictureLetsItsPixelsGoAndStaysOnScreen) {
