@@ -390,11 +390,26 @@ void DataProvider::GetFirstLevel(GameInfoCallback callback) {
     LoadWorldFirstLevel(worlds.front(), std::move(callback));
 }
 
+bool DataProvider::RemoteWorldsPending() const {
+    return GetGameObject().GetRuntime().Routines().IsRunning(m_preloadRoutine) ||
+           (m_remoteWorldsHandle && !m_remoteWorldsHandle->done);
+}
+
+Routine DataProvider::GetLevelOnceRemoteWorldsCame(std::string worldId, std::string levelId,
+                                                   GameInfoCallback callback) {
+    co_await WaitUntil([this] { return !RemoteWorldsPending(); });
+    GetLevel(worldId, levelId, std::move(callback));
+}
+
 void DataProvider::GetLevel(const std::string& worldId, const std::string& levelId, GameInfoCallback callback) {
     if (RefuseBeforeInitialization() || !callback) return;
     std::shared_ptr<const World> world;
     for (const std::shared_ptr<const World>& available : GetAvailableWorlds())
         if (available->ID() == worldId) world = available;
+    if (!world && RemoteWorldsPending()) {
+        StartRoutine(GetLevelOnceRemoteWorldsCame(worldId, levelId, std::move(callback)));
+        return;
+    }
     if (!world) {
         callback(nullptr, ContentError::Make("[DB] No available world '" + worldId + "'."));
         return;

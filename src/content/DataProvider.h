@@ -103,8 +103,12 @@ public:
     void GetNextLevel(const std::shared_ptr<const GameInfo>& gameInfo, GameInfoCallback callback);
     void GetFirstLevel(GameInfoCallback callback);
     // The level of that id in the available world of that id, its contents loaded. An
-    // unknown world or level answers with no GameInfo and an error naming it.
+    // unknown world or level answers with no GameInfo and an error naming it; a world not
+    // known yet while the downloadable worlds are still on their way is looked for again
+    // once they have come (or failed to).
     void GetLevel(const std::string& worldId, const std::string& levelId, GameInfoCallback callback);
+    // The downloadable worlds' list is still being measured, downloaded or loaded.
+    bool RemoteWorldsPending() const;
 
     // How many content loads are held (for the screens' tests and the debug overlay).
     std::size_t HeldAssets() const { return m_handles.size(); }
@@ -142,6 +146,7 @@ private:
 
     Routine HandleInitializationProcess(std::function<void()> completion);
     Routine HandleDataPreloading();
+    Routine GetLevelOnceRemoteWorldsCame(std::string worldId, std::string levelId, GameInfoCallback callback);
     void LoadRemoteCollection();
     std::shared_ptr<LoadHandle> LoadCollection(const ContentRef<WorldCollection>& ref);
 

@@ -18,6 +18,11 @@ Vector2 AutoPlayer::ScreenOf(Vector3 world) const {
     return {screen.x, screen.y};
 }
 
+bool AutoPlayer::Painting() const {
+    // Once the picture is finished the area stops listening (and stays set up).
+    return m_scratchArea && m_scratchArea->IsSetUp() && m_scratchArea->IsActiveAndEnabled();
+}
+
 Routine AutoPlayer::Play() {
     while (true) {
         InputSystem* input = Runtime::Current().Find<InputSystem>();
@@ -25,7 +30,7 @@ Routine AutoPlayer::Play() {
                                m_missionOne->CanPress();
         if (input && m_camera && chipReady) {
             co_await TapChip(*input);
-        } else if (input && m_camera && m_scratchArea && m_scratchArea->IsSetUp()) {
+        } else if (input && m_camera && Painting()) {
             co_await PaintRow(*input);
         } else {
             co_await NextFrame();
@@ -61,7 +66,7 @@ Routine AutoPlayer::PaintRow(InputSystem& input) {
     input.MouseDown(point(0));
     co_await NextFrame();
     for (int i = 1; i <= steps; ++i) {
-        if (!m_scratchArea || !m_scratchArea->IsSetUp()) break;
+        if (!Painting()) break;
         input.MouseMove(point(i));
         co_await NextFrame();
     }

@@ -43,6 +43,7 @@ private:
     Routine TapChip(InputSystem& input);
     Routine PaintRow(InputSystem& input);
     Vector2 ScreenOf(Vector3 world) const;
+    bool Painting() const;
 
     int m_taps = 0;
     int m_strokes = 0;

@@ -92,7 +92,7 @@ void Missions::OnDisable() { m_pendingStarts = 0; }
 void Missions::MoveBack() { GetTransform().SetPosition(kBackPosition); }
 
 void Missions::SetBoardShown(bool shown) {
-    if (m_puzzleCreator) m_puzzleCreator->GetGameObject().SetActive(shown);
+    if (m_puzzleCreator) m_puzzleCreator->SetActive(shown);
 }
 
 }  // namespace quodra

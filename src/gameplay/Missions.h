@@ -33,13 +33,13 @@ public:
     static constexpr Vector3 kBackPosition{1200.0f, -2226.0f, 0.0f};  // world units, out of sight
     static constexpr const char* kGameplay = "main";                  // the attribution event's gameplay
 
-    // Configuration (scene): the stage backdrop; the three missions; the jigsaw board,
-    // whose object is shown only while mission three runs (any component on it).
+    // Configuration (scene): the stage backdrop; the three missions; the jigsaw board's
+    // object, shown only while mission three runs.
     Ref<SpriteRenderer> m_background;
     Ref<MissionOne> m_missionOne;
     Ref<IMission> m_missionTwo;
     Ref<IMission> m_missionThree;  // may stay empty: the third start then only shows the board
-    Ref<Component> m_puzzleCreator;
+    Ref<GameObject> m_puzzleCreator;
     float m_timeBeforeNextMission = 0.2f;  // game seconds before each mission starts
 
     Event<> OnStartLevel;  // a level starts from its first mission

@@ -49,6 +49,7 @@ MissionOne& AddMissionOne(Transform& stage) {
     chipSprite->SetSortingOrder(3);  // over the dots
     mission->m_buttonSprite = Ref<SpriteRenderer>(chipSprite);
     chip->AddComponent<ChipTap>()->OnClick.Subscribe(mission, &MissionOne::ButtonPressed);
+    chip->SetActive(false);  // until the mission puts it on the first dot
     return *mission;
 }
 
@@ -135,7 +136,10 @@ GameStage CreateGameStage(Camera& camera, const UiPictures* pictures) {
         player->m_missionOne = Ref<MissionOne>(&one);
         player->m_scratchArea = two.m_scratchArea;
     }
-    // The jigsaw (mission three and its board) joins the stage with its own file.
+    // The jigsaw board's object; mission three and the board's pieces join it with their own file.
+    GameObject* board = GameObject::Create("PuzzleCreator", &stage->GetTransform());
+    board->SetActive(false);
+    missions->m_puzzleCreator = Ref<GameObject>(board);
 
     GameStage built;
     built.missions = missions;

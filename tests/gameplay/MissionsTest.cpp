@@ -45,7 +45,7 @@ struct SequencerScene : StageScene {
             missions->m_missionThree = GameObject::Create("MissionThree", &stage.GetTransform())
                                            ->AddComponent<JournalMission>("three", journal);
         GameObject* puzzle = GameObject::Create("PuzzleCreator", &stage.GetTransform());
-        missions->m_puzzleCreator = puzzle->AddComponent<SpriteRenderer>();
+        missions->m_puzzleCreator = puzzle;
         missions->m_background =
             GameObject::Create("background", &stage.GetTransform())->AddComponent<SpriteRenderer>();
         board = puzzle;

@@ -1,5 +1,6 @@
 #include "screens/GameView.h"
 
+#include "SelfPlay.h"
 #include "content/DataProvider.h"
 #include "content/GameInfo.h"
 #include "content/Level.h"
@@ -175,14 +176,7 @@ namespace {
 // system until the dot-to-dot ends, then paints once the colouring is set up.
 TEST(AutoPlayerTest, PlaysTheDotToDotThroughTheInputAndGoesOnToPaint) {
     testing::TestRuntime runtime;
-    // The pointer path the game host sets up: a 1920 x 1080 window, the UI, then the world.
-    Screen::Set(1920, 1080, 96.0f);
-    runtime->FindOrInstall<InputSystem>().SetWindowSize(1920, 1080, 1920, 1080);
-    runtime->FindOrInstall<PhysicsWorld2D>();
-    UiSystem& ui = runtime->Install<UiSystem>(PointerInput::Read);
-    ui.Events().AddRaycaster(std::make_shared<Physics2DRaycaster>(*runtime));
-    runtime->Install<StartLevelRequest>(StartLevelRequest::FromText("farm/cow"));
-    runtime->Install<AutoplayRequest>();
+    testing::PrepareSelfPlay(runtime, "farm/cow");
     testing::PrefsScope prefs;
     testing::StartupScene startup(runtime);
     ASSERT_TRUE(startup.Loaded()) << startup.WhyNot();

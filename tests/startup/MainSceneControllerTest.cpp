@@ -104,7 +104,10 @@ TEST(MainSceneControllerTest, AnUnknownLevelIsNamedInOneErrorAndTheHomeScreenOpe
         LogCapture log;
         MainScene scene(level);
         ASSERT_TRUE(scene.loaded) << scene.startup.WhyNot();
-        RunUntil(scene.runtime, [] { return false; }, 60);
+        // An unknown world is looked for among the downloadable ones once their list has
+        // come or failed to (offline here, after the download's retries).
+        testing::RunUntilWithin(scene.runtime, [&] { return !log.Messages(LogLevel::Error).empty(); }, 30);
+        RunUntil(scene.runtime, [] { return false; }, 10);
         EXPECT_EQ(CurrentView(), nullptr);  // no home view yet: nothing is current
         const std::vector<std::string> errors = log.Messages(LogLevel::Error);
         ASSERT_EQ(errors.size(), 1u);

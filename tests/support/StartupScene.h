@@ -14,8 +14,10 @@
 #include "support/TestPaths.h"
 #include "support/TestRuntime.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace quodra::testing {
 
@@ -32,14 +34,29 @@ inline bool RunUntil(TestRuntime& runtime, const std::function<bool()>& done, in
     return done();
 }
 
+// As RunUntil, for what waits on the network or other real time (a download, a retry):
+// frames of dt with a millisecond between them, until done() holds or `seconds` of wall
+// time have gone.
+inline bool RunUntilWithin(TestRuntime& runtime, const std::function<bool()>& done, double seconds,
+                           double dt = 1.0 / 60.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        RunUntil(runtime, [] { return false; }, 1, dt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
 class StartupScene {
 public:
     // prefetched: the splash's pictures are loaded before the scene, as the game starts
-    // them while its window opens on a fast machine.
-    explicit StartupScene(TestRuntime& runtime, bool prefetched = false) {
+    // them while its window opens on a fast machine. contentUrl: where the downloadable
+    // worlds are fetched from (by default nowhere).
+    explicit StartupScene(TestRuntime& runtime, bool prefetched = false,
+                          const std::string& contentUrl = "http://127.0.0.1:9") {
         m_audio = AudioDevice::OpenSilent(&m_whyNot);
         runtime->FindOrInstall<InputSystem>();  // as the game host does
-        scenes::InstallContent(*runtime, QUODRA_TEST_ASSETS_DIR, m_cache.Path(), "http://127.0.0.1:9");
+        scenes::InstallContent(*runtime, QUODRA_TEST_ASSETS_DIR, m_cache.Path(), contentUrl);
         scenes::RegisterAll(*runtime);
         if (prefetched) {
             scenes::PrepareFirstScreen(*runtime);
