@@ -124,6 +124,7 @@ GameStage CreateGameStage(Camera& camera, const UiPictures* pictures) {
     auto* backdropSprite = backdrop->AddComponent<SpriteRenderer>();
     backdropSprite->SetSortingOrder(-10);
     missions->m_background = Ref<SpriteRenderer>(backdropSprite);
+    framing->m_backdrop = Ref<SpriteRenderer>(backdropSprite);
     MissionOne& one = AddMissionOne(stage->GetTransform());
     missions->m_missionOne = Ref<MissionOne>(&one);
     one.OnEndMission.Subscribe(missions, [missions] { missions->NextMission(1); });
