@@ -138,8 +138,11 @@ void MissionOne::PressStep() {
     const Vector3 waypoint = m_positionOfButton[m_buttonPressedAmount];
     if (ParticleManager* particles = ParticleManager::Instance(); particles && m_imageFront)
         if (ParticleSystem* poof =
-                particles->CreateParticle("MagicPoof", &m_imageFront->GetTransform(), waypoint, true))
+                particles->CreateParticle("MagicPoof", &m_imageFront->GetTransform(), waypoint, true)) {
             poof->Play();
+            std::erase_if(m_poofs, [](const Ref<GameObject>& gone) { return !gone; });
+            m_poofs.emplace_back(&poof->GetGameObject());
+        }
     ++m_buttonPressedAmount;
     PlaceChip();
     TestForEnd();
@@ -241,6 +244,7 @@ void MissionOne::Reset() {
         m_imageBackSprite->GetTransform().SetLocalScale(Vector3::One());
     }
     ReturnDots();
+    RemovePoofs();
     if (m_imageBackSprite) m_imageBackSprite->SetSprite(nullptr);
     RemoveImageParts();
     if (m_buttonSprite) m_buttonSprite->SetSprite(nullptr);
@@ -249,6 +253,13 @@ void MissionOne::Reset() {
     m_ended = false;
     m_levelContent.reset();
     if (m_imageFront) m_imageFront->SetActive(false);
+}
+
+void MissionOne::RemovePoofs() {
+    // A burst under the hidden layer would never end, and would play on at the next level.
+    for (const Ref<GameObject>& poof : m_poofs)
+        if (poof) GetGameObject().GetRuntime().Destroy(*poof);
+    m_poofs.clear();
 }
 
 void MissionOne::KillChipAnimations() {

@@ -82,6 +82,7 @@ private:
     Routine CleanUp();
     void ReturnDots();
     void RemoveImageParts();
+    void RemovePoofs();
     void KillChipAnimations();
     void SetChipShown(bool shown);
     Transform* ChipPicture() const;
@@ -97,6 +98,7 @@ private:
     Timeline m_dotAnimBounce;
     Tween m_pressTween;
     std::vector<Ref<Poolable>> m_dots;  // handed out by the pool, not yet given back
+    std::vector<Ref<GameObject>> m_poofs;  // the taps' bursts, gone by themselves when played
 };
 
 }  // namespace quodra

@@ -117,6 +117,12 @@ AudioVoice* SoundManager::PlaySound(std::string_view id, float volume, float pit
     return voice;
 }
 
+bool SoundManager::IsPlaying(std::string_view id) const {
+    bool playing = false;
+    ForEachVoice(id, [&playing](AudioVoice& voice) { playing = playing || voice.IsPlaying(); });
+    return playing;
+}
+
 void SoundManager::StopSound(std::string_view id) {
     ForEachVoice(id, [this](AudioVoice& voice) {
         if (!voice.IsPlaying()) return;

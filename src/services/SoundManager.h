@@ -56,6 +56,8 @@ public:
     AudioVoice* PlaySound(std::string_view id, float volume, float pitch);
     // Stops the sound's playing voices; paused ones stay paused.
     void StopSound(std::string_view id);
+    // Whether a voice of the sound is playing now.
+    bool IsPlaying(std::string_view id) const;
     // Pauses the sound's playing voices and remembers them for ResumeSound.
     void PauseSound(std::string_view id);
     // Plays again the sound's voices that PauseSound paused and that are not playing.

@@ -1,4 +1,4 @@
-// The real scenes set up as the game host sets them up for `--level WORLD/LEVEL --autoplay`
+// The real scenes set up as the game host sets them up for `--level WORLD/LEVEL [--autoplay]`
 // in a 1920 x 1080 window: the pointer path (UI first, then the world's colliders), the
 // level asked for and the self-playing player. Header-only, for the suites that link the
 // scenes.
@@ -22,7 +22,7 @@
 
 namespace quodra::testing {
 
-inline void PrepareSelfPlay(TestRuntime& runtime, const std::string& level) {
+inline void PreparePointerPath(TestRuntime& runtime) {
     Screen::Set(1920, 1080, 96.0f);
     runtime->FindOrInstall<InputSystem>().SetWindowSize(1920, 1080, 1920, 1080);
     runtime->FindOrInstall<PhysicsWorld2D>();
@@ -30,7 +30,16 @@ inline void PrepareSelfPlay(TestRuntime& runtime, const std::string& level) {
     ui.Events().AddRaycaster(std::make_shared<Physics2DRaycaster>(*runtime));
     // No window to draw in, but the stroke camera still paints its mask.
     runtime->Install<RenderSystem>();
+}
+
+// The level asked for at the start, played by nobody yet.
+inline void PrepareLevel(TestRuntime& runtime, const std::string& level) {
+    PreparePointerPath(runtime);
     runtime->Install<StartLevelRequest>(StartLevelRequest::FromText(level));
+}
+
+inline void PrepareSelfPlay(TestRuntime& runtime, const std::string& level) {
+    PrepareLevel(runtime, level);
     runtime->Install<AutoplayRequest>();
 }
 
