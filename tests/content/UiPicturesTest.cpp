@@ -6,6 +6,7 @@
 #include "platform/assets/AssetSystem.h"
 #include "platform/assets/ContentDelivery.h"
 #include "platform/render/Texture.h"
+#include "support/ContentLoadRig.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 #include "support/TestRuntime.h"
@@ -46,48 +47,30 @@ TEST(UiPicturesTest, TheBakedButtonsLoadThroughTheGamesLoader) {
     namespace fs = std::filesystem;
     const fs::path embedded = fs::path(QUODRA_TEST_ASSETS_DIR) / "content";
     ASSERT_TRUE(fs::exists(embedded / "catalogue.json")) << "the build bakes the content before the tests";
-    testing::TestRuntime runtime;
     testing::TempDir cache;
-    ContentDeliverySettings settings;
-    settings.embeddedRoot = embedded;
-    settings.cacheFolder = cache.Path() / "remote";
-    settings.remote.baseUrl = "http://127.0.0.1:9";  // nothing listens; nothing here is remote
-    ContentDelivery& delivery = runtime->Install<ContentDelivery>(std::move(settings));
-    const auto runUntil = [&](const std::function<bool()>& done) {
-        for (int frame = 0; frame < 2000 && !done(); ++frame) {
-            delivery.Assets().WaitUntilIdle();
-            runtime.Step();
-        }
-        return done();
-    };
-    ASSERT_EQ(delivery.OpenEmbeddedNow(), "");
-    ContentLoader loader(delivery.Assets());
-    std::shared_ptr<const UiPictures> list;
-    bool answered = false;
-    loader.Load<UiPictures>(ContentRef<UiPictures>(std::string(UiPictures::kGuid)),
-                            [&](std::shared_ptr<const UiPictures> object, std::exception_ptr) {
-                                list = std::move(object);
-                                answered = true;
-                            });
-    ASSERT_TRUE(runUntil([&] { return answered; }));
-    ASSERT_NE(list, nullptr);
+    testing::ContentLoadRig rig(embedded, cache.Path() / "remote");
+    ASSERT_EQ(rig.OpenError(), "");
+    const testing::Loaded<UiPictures> answer = rig.Load<UiPictures>(std::string(UiPictures::kGuid));
+    const std::shared_ptr<const UiPictures>& list = answer.object;
+    ASSERT_NE(list, nullptr) << answer.error;
+    AssetSystem& assets = rig.Delivery().Assets();
     for (const char* name : {"button-return", "button-replay", "button-next", "pen"}) {
         SCOPED_TRACE(name);
         const PictureRef* picture = list->Find(name);
         ASSERT_NE(picture, nullptr);
         std::shared_ptr<Texture> texture;
         bool loaded = false;
-        delivery.Assets().LoadTexture(picture->texture, [&](const AssetResult<Texture>& result) {
+        assets.LoadTexture(picture->texture, [&](const AssetResult<Texture>& result) {
             texture = result.asset;
             loaded = true;
         });
-        ASSERT_TRUE(runUntil([&] { return loaded; }));
+        ASSERT_TRUE(rig.RunUntil([&] { return loaded; }));
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->Width(), 256);  // big enough for a button 120 reference pixels and up
         EXPECT_EQ(texture->Height(), 256);
-        EXPECT_TRUE(delivery.Assets().Release(picture->texture));
+        EXPECT_TRUE(assets.Release(picture->texture));
     }
-    EXPECT_TRUE(loader.Release(UiPictures::kGuid));
+    EXPECT_TRUE(rig.Loader().Release(UiPictures::kGuid));
 }
 
 }  // namespace

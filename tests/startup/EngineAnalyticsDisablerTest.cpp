@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/StartupHooks.h"
+#include "support/ReportingSwitches.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +17,14 @@
 namespace quodra {
 namespace {
 
-// Every switch on its public side: what a hook that did nothing would leave.
-constexpr EngineReportingSettings kAllPublic{.analyticsEnabled = true,
-                                             .deviceStatisticsEnabled = true,
-                                             .initializeOnStartup = true,
-                                             .limitUserTracking = false,
-                                             .performanceReportingEnabled = true};
-
 TEST(EngineAnalyticsDisablerTest, ItsHookRunsOnceBeforeTheFirstSceneIsBuiltAndLeavesEverySwitchPrivate) {
     ASSERT_FALSE(StartupHooks::Process().HaveRun());
-    EngineReporting::Set(kAllPublic);
+    EngineReporting::Set(testing::kAllSwitchesPublic);
     const std::size_t before = StartupHooks::Process().Count();
     EngineAnalyticsDisabler::RegisterStartupHook();
     EngineAnalyticsDisabler::RegisterStartupHook();
     EXPECT_EQ(StartupHooks::Process().Count(), before + 1);
-    EXPECT_EQ(EngineReporting::Current(), kAllPublic);  // not before the first scene
+    EXPECT_EQ(EngineReporting::Current(), testing::kAllSwitchesPublic);  // not before the first scene
 
     testing::TestRuntime runtime;
     std::vector<EngineReportingSettings> seenByBuilders;
@@ -46,31 +40,19 @@ TEST(EngineAnalyticsDisablerTest, ItsHookRunsOnceBeforeTheFirstSceneIsBuiltAndLe
     EXPECT_TRUE(EngineReporting::Current().IsPrivate());
 
     // Once per process: later loads, and the component itself, leave the switches alone.
-    EngineReporting::Set(kAllPublic);
+    EngineReporting::Set(testing::kAllSwitchesPublic);
     runtime.Step();
     ASSERT_TRUE(runtime->LoadScene("Second"));
     runtime.Step();
     testing::TestRuntime another;
     another->RegisterScene("First", builder);
     ASSERT_TRUE(another->LoadScene("First"));
-    EXPECT_EQ(EngineReporting::Current(), kAllPublic);
+    EXPECT_EQ(EngineReporting::Current(), testing::kAllSwitchesPublic);
     EngineReporting::MakePrivate();
 }
 
 TEST(EngineAnalyticsDisablerTest, TheHookTurnsEachSwitchToItsPrivateSide) {
-    struct Case {
-        const char* name;
-        EngineReportingSettings settings;
-    };
-    const Case cases[] = {
-        {"analytics", {.analyticsEnabled = true}},
-        {"device statistics", {.deviceStatisticsEnabled = true}},
-        {"initialise on start-up", {.initializeOnStartup = true}},
-        {"user tracking", {.limitUserTracking = false}},
-        {"performance reporting", {.performanceReportingEnabled = true}},
-        {"all five", kAllPublic},
-    };
-    for (const Case& c : cases) {
+    for (const testing::PublicSwitch& c : testing::kPublicSwitches) {
         EngineReporting::Set(c.settings);
         EngineAnalyticsDisabler::BeforeFirstSceneLoad();
         EXPECT_TRUE(EngineReporting::Current().IsPrivate()) << c.name;

@@ -10,6 +10,7 @@
 #include "platform/assets/ContentDelivery.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
+#include "support/ContentLoadRig.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 #include "support/TestRuntime.h"
@@ -117,40 +118,12 @@ TEST(SeasonListTest, TheBakedThemesLoadThroughTheGamesLoader) {
     std::ifstream(fs::path(QUODRA_CONTENT_SOURCE_DIR) / "seasons" / "seasons.json") >> sources;
     ASSERT_TRUE(sources.is_array() && !sources.empty());
 
-    testing::TestRuntime runtime;
     testing::TempDir cache;
-    ContentDeliverySettings settings;
-    settings.embeddedRoot = embedded;
-    settings.cacheFolder = cache.Path() / "remote";
-    settings.remote.baseUrl = "http://127.0.0.1:9";  // nothing listens; nothing here is remote
-    settings.remote.retryCount = 0;
-    ContentDelivery& delivery = runtime->Install<ContentDelivery>(std::move(settings));
-    const auto runUntil = [&](const std::function<bool()>& done) {
-        for (int frame = 0; frame < 20000 && !done(); ++frame) {
-            delivery.Assets().WaitUntilIdle();
-            runtime.Step();
-        }
-        return done();
-    };
-    bool opened = false;
-    delivery.Initialize([&](const std::string& error) {
-        EXPECT_EQ(error, "");
-        opened = true;
-    });
-    ASSERT_TRUE(runUntil([&] { return opened; }));
-
-    ContentLoader loader(delivery.Assets());
-    std::shared_ptr<const SeasonList> list;
-    std::string error;
-    bool answered = false;
-    loader.Load<SeasonList>(ContentRef<SeasonList>(std::string(SeasonList::kGuid)),
-                            [&](std::shared_ptr<const SeasonList> object, std::exception_ptr failure) {
-                                list = std::move(object);
-                                error = ExceptionMessage(failure);
-                                answered = true;
-                            });
-    ASSERT_TRUE(runUntil([&] { return answered; }));
-    ASSERT_TRUE(list) << error;
+    testing::ContentLoadRig rig(embedded, cache.Path() / "remote");
+    ASSERT_EQ(rig.OpenError(), "");
+    const testing::Loaded<SeasonList> loaded = rig.Load<SeasonList>(std::string(SeasonList::kGuid));
+    const std::shared_ptr<const SeasonList>& list = loaded.object;
+    ASSERT_TRUE(list) << loaded.error;
     ASSERT_EQ(list->Seasons().size(), sources.size());
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const Json& source = sources[i];
@@ -166,11 +139,11 @@ TEST(SeasonListTest, TheBakedThemesLoadThroughTheGamesLoader) {
         EXPECT_EQ(season.Scenery().has_value(), source.contains("scenery"));
         EXPECT_TRUE(season.PandaAnimation().has_value());
         // The splash's look of every shipped theme loads whole.
-        SeasonLook look(delivery.Assets());
+        SeasonLook look(rig.Delivery().Assets());
         bool ready = false;
         look.Load(season, SeasonLook::Use::Splash, [&](const SeasonLook::Pictures&) { ready = true; });
         EXPECT_FALSE(ready);  // never inside the call
-        ASSERT_TRUE(runUntil([&] { return ready; }));
+        ASSERT_TRUE(rig.RunUntil([&] { return ready; }));
         const SeasonLook::Pictures& pictures = look.Loaded();
         ASSERT_NE(pictures.background, nullptr);
         EXPECT_EQ(pictures.background->Width(), 2048);
@@ -181,7 +154,7 @@ TEST(SeasonListTest, TheBakedThemesLoadThroughTheGamesLoader) {
         EXPECT_NE(pictures.mascot->FindAnimation("Hello"), nullptr);
         EXPECT_NE(pictures.mascot->FindAnimation("Idle"), nullptr);
     }
-    EXPECT_TRUE(loader.Release(SeasonList::kGuid));
+    EXPECT_TRUE(rig.Loader().Release(SeasonList::kGuid));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // levels each, every level loading with no error).
 #include "BakerTestSupport.h"
 #include "ContentBaker.h"
-#include "ContentLoadRig.h"
 #include "WorldSource.h"
 #include "content/ContentIds.h"
 #include "content/Level.h"
@@ -16,6 +15,7 @@
 #include "platform/core/WholeFile.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
+#include "support/ContentLoadRig.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 
@@ -32,7 +32,7 @@ namespace quodra::bake {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ContentLoadRig;
+using ::quodra::testing::ContentLoadRig;
 
 std::vector<std::uint8_t> Bytes(const fs::path& path) { return WholeFile::ReadBytes(path).value(); }
 

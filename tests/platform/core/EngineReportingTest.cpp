@@ -1,5 +1,7 @@
 #include "platform/core/EngineReporting.h"
 
+#include "support/ReportingSwitches.h"
+
 #include <gtest/gtest.h>
 
 namespace quodra {
@@ -17,18 +19,7 @@ TEST(EngineReportingTest, TheDefaultsAreThePrivateSideOfEverySwitch) {
 }
 
 TEST(EngineReportingTest, AnyOneSwitchOnItsPublicSideIsNotPrivateAndMakePrivateMendsIt) {
-    struct Case {
-        const char* name;
-        EngineReportingSettings settings;
-    };
-    const Case cases[] = {
-        {"analytics", {.analyticsEnabled = true}},
-        {"device statistics", {.deviceStatisticsEnabled = true}},
-        {"initialise on start-up", {.initializeOnStartup = true}},
-        {"user tracking", {.limitUserTracking = false}},
-        {"performance reporting", {.performanceReportingEnabled = true}},
-    };
-    for (const Case& c : cases) {
+    for (const testing::PublicSwitch& c : testing::kPublicSwitches) {
         EXPECT_FALSE(c.settings.IsPrivate()) << c.name;
         EngineReporting::Set(c.settings);
         EXPECT_EQ(EngineReporting::Current(), c.settings) << c.name;
