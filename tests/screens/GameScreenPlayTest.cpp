@@ -36,10 +36,7 @@ namespace {
 
 using testing::RunUntil;
 
-GameView* Game() {
-    UIManager* views = UIManager::Instance();
-    return views ? dynamic_cast<GameView*>(views->GetView(GameView::kViewId)) : nullptr;
-}
+using testing::Game;
 
 // A level asked for at the start and open on the game screen, nobody playing it yet.
 struct PlayedLevel {

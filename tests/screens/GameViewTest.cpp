@@ -40,10 +40,7 @@ namespace {
 
 using testing::RunUntil;
 
-GameView* Game() {
-    UIManager* views = UIManager::Instance();
-    return views ? dynamic_cast<GameView*>(views->GetView(GameView::kViewId)) : nullptr;
-}
+using testing::Game;
 
 float MusicVolume() { return SoundManager::Instance()->GetGroupVolume(GameView::kMusicGroup); }
 

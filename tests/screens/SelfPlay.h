@@ -4,6 +4,7 @@
 // scenes.
 #pragma once
 
+#include "frame/UIManager.h"
 #include "gameplay/AutoPlayer.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld2D.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Physics2DRaycaster.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/UiSystem.h"
+#include "screens/GameView.h"
 #include "startup/StartLevelRequest.h"
 #include "support/StartupScene.h"
 #include "support/TestRuntime.h"
@@ -21,6 +23,12 @@
 #include <string>
 
 namespace quodra::testing {
+
+// The game screen of the loaded "Main", or null.
+inline GameView* Game() {
+    UIManager* views = UIManager::Instance();
+    return views ? dynamic_cast<GameView*>(views->GetView(GameView::kViewId)) : nullptr;
+}
 
 inline void PreparePointerPath(TestRuntime& runtime) {
     Screen::Set(1920, 1080, 96.0f);
