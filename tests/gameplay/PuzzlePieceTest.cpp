@@ -147,7 +147,8 @@ TEST(PuzzlePieceTest, AFingerRestingOnAPieceWhenItsScatterEndsDoesNotMoveIt) {
     scene.Frame(2);
     EXPECT_EQ(piece.Pivot()->GetTransform().LocalPosition(), rest);
     scene.Up(scene.GripOf(piece) + Vector3{-200, 100, 0});
-    EXPECT_FLOAT_EQ(piece.Pivot()->GetTransform().LocalScale().x, PuzzlePiece::kRestingScale);
+    // As the flight left it (a uniform 0.7): a release would have set (0.7, 0.7, 1).
+    EXPECT_EQ(piece.Pivot()->GetTransform().LocalScale(), (Vector3{0.7f, 0.7f, 0.7f}));
     // The next press is a real one.
     scene.Down(scene.GripOf(piece));
     EXPECT_TRUE(piece.Held());
