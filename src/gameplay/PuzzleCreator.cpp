@@ -15,11 +15,23 @@
 #include "services/RandomSource.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quodra {
 namespace {
 
 bool Has(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }
+
+// Thirds of the side in floats can end a hair off the texture's edge (2/3 + 1/3 of 1024);
+// the last row or column is made to end on it. A rectangle really outside is left for the sprite to report.
+TextureRect TrimRounding(TextureRect rect, const Texture& texture) {
+    constexpr float kRounding = 0.01f;  // pixels
+    const float w = static_cast<float>(texture.Width());
+    const float h = static_cast<float>(texture.Height());
+    if (std::fabs(rect.x + rect.width - w) < kRounding) rect.width = w - rect.x;
+    if (std::fabs(rect.y + rect.height - h) < kRounding) rect.height = h - rect.y;
+    return rect;
+}
 
 bool IsLandscape(PuzzleCuttingTypes type) {
     return type == PuzzleCuttingTypes::SixPieceLandscape || type == PuzzleCuttingTypes::FivePieceLandscapeTop ||
@@ -129,7 +141,7 @@ void PuzzleCreator::MakePiece(const Cut& cut, PuzzleCuttingTypes type) {
     // scale of the stage above it.
     GameObject* object = GameObject::Create(cut.name, &board);
     SpriteRenderer* renderer = object->AddComponent<SpriteRenderer>();
-    renderer->SetSprite(Sprite(m_tex, cut.rect, {1.0f, 1.0f}, 1.0f));
+    renderer->SetSprite(Sprite(m_tex, TrimRounding(cut.rect, *m_tex), {1.0f, 1.0f}, 1.0f));
     renderer->SetSortingOrder(kPieceSortingOrder);
     PuzzlePiece* piece = object->AddComponent<PuzzlePiece>();
     piece->Build();
