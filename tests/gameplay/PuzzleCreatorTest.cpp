@@ -119,6 +119,21 @@ TEST(PuzzleCreatorTest, SetupMakesEachPieceWithItsSpotAndPivotOnTheBoard) {
     }
 }
 
+TEST(PuzzleCreatorTest, ABoardSetUpWhileHiddenPlaysOnceShown) {
+    JigsawScene scene;
+    scene.board->GetGameObject().SetActive(false);
+    scene.Setup(OpaquePicture(300), PuzzleCuttingTypes::FivePiecePortraitRight);
+    PuzzlePiece* piece = scene.Piece("BigRight");
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->Collider()->Size(), (Vector2{99, 299})) << "measured without waking";
+    ASSERT_NE(piece->Shadow(), nullptr);
+    scene.board->GetGameObject().SetActive(true);
+    scene.Seconds(3.6);
+    ASSERT_TRUE(piece->CanMove());
+    scene.DragAndDrop(*piece, scene.PlaceOf("BigRight"));
+    EXPECT_TRUE(piece->Placed());
+}
+
 TEST(PuzzleCreatorTest, EveryPieceFliesToADifferentStartingSpot) {
     JigsawScene scene;
     scene.SetupAndScatter(OpaquePicture(300), PuzzleCuttingTypes::SixPiecePortrait);
