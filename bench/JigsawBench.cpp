@@ -58,7 +58,9 @@ std::shared_ptr<const LevelContent> DiscLevel() {
     const std::string color = "00000000-0000-0000-0000-000000000020";
     const std::string other = "00000000-0000-0000-0000-000000000021";
     ContentReader::Textures textures{{color, DiscPicture()}, {other, Texture::Create(4, 4, Color::White())}};
-    const auto picture = [](const std::string& guid) { return nlohmann::json{{"texture", guid}, {"pixelsPerUnit", 1}}; };
+    const auto picture = [](const std::string& guid) {
+        return nlohmann::json{{"texture", guid}, {"pixelsPerUnit", 1}};
+    };
     const nlohmann::json document = {{"chipImage", picture(other)},
                                      {"colorImage", picture(color)},
                                      {"whiteImage", picture(other)},
@@ -152,8 +154,8 @@ void BM_DragFrame(benchmark::State& state) {
         runtime.Tick(kFrame);
     }
     state.counters["loose"] = static_cast<double>(board.creator->Pieces().size());
-    state.counters["steps/frame"] = benchmark::Counter(
-        static_cast<double>(PhysicsWorld2D::For(runtime).StepCount() - stepsBefore), benchmark::Counter::kAvgIterations);
+    const auto steps = static_cast<double>(PhysicsWorld2D::For(runtime).StepCount() - stepsBefore);
+    state.counters["steps/frame"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
     state.counters["held"] = piece->Held() ? 1 : 0;
 }
 BENCHMARK(BM_DragFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);

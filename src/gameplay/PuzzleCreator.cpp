@@ -117,8 +117,10 @@ void PuzzleCreator::Setup(std::shared_ptr<const LevelContent> level) {
     // A rectangle with nothing to see counts as placed at once (only after all are made, so
     // that an early one does not end the level while the others are still to come).
     std::vector<Ref<GameObject>> empty;
-    for (const Ref<GameObject>& piece : m_puzzlePiecesList)
-        if (PuzzlePiece* p = piece ? piece->GetComponent<PuzzlePiece>() : nullptr; p && p->Placed()) empty.push_back(piece);
+    for (const Ref<GameObject>& piece : m_puzzlePiecesList) {
+        const PuzzlePiece* p = piece ? piece->GetComponent<PuzzlePiece>() : nullptr;
+        if (p && p->Placed()) empty.push_back(piece);
+    }
     for (const Ref<GameObject>& piece : empty)
         if (piece) IsPlaced(*piece);
 }

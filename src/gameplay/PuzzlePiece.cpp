@@ -90,7 +90,8 @@ void PuzzlePiece::Measure(const SpriteRenderer& renderer) {
         for (int row = 0; row < height; ++row) {
             const int y = y0 + row;
             if (y < 0 || y >= textureHeight) continue;
-            const std::uint8_t* line = rgba.data() + (static_cast<std::size_t>(textureHeight - 1 - y) * textureWidth) * 4;
+            const std::size_t topDown = static_cast<std::size_t>(textureHeight - 1 - y);
+            const std::uint8_t* line = rgba.data() + topDown * static_cast<std::size_t>(textureWidth) * 4;
             int first = -1;
             int last = -1;
             for (int column = 0; column < width; ++column) {
@@ -125,7 +126,8 @@ void PuzzlePiece::FitCollider(const Sprite& sprite) {
     const Vector2 size{std::max(m_newCrop.width, 1.0f), std::max(m_newCrop.height, 1.0f)};
     collider->SetSize(size);
     // The sprite's pivot is its top-right corner: this centres the box on the opaque area.
-    collider->SetOffset({-(size.x * 0.5f + (first.x - m_lengthLongest)), -(size.y * 0.5f + (first.y - m_heightLongest))});
+    collider->SetOffset(
+        {-(size.x * 0.5f + (first.x - m_lengthLongest)), -(size.y * 0.5f + (first.y - m_heightLongest))});
 }
 
 void PuzzlePiece::MakeShadow(const SpriteRenderer& renderer) {
@@ -236,13 +238,12 @@ void PuzzlePiece::OnPointerDown(const PointerEventData& event) {
 
 void PuzzlePiece::Update() {
     if (!m_pressed) return;
-    if (!m_canMove || !Input::PointerHeld()) {
-        // The press ended without reaching this piece (it was snapped, or the release went
-        // elsewhere): nothing follows the pointer any more.
-        if (!Input::PointerHeld()) m_pressed = false;
+    if (!Input::PointerHeld()) {
+        // The press ended without its release reaching this piece: nothing follows any more.
+        m_pressed = false;
         return;
     }
-    SetPivotBoardPosition(PointerOnBoard(Input::PointerPosition()) + m_offset);
+    if (m_canMove) SetPivotBoardPosition(PointerOnBoard(Input::PointerPosition()) + m_offset);
 }
 
 void PuzzlePiece::OnPointerUp(const PointerEventData&) {

@@ -60,7 +60,8 @@ TEST(CorrectSpotPuzzlePieceTest, APieceIsSnappedWhileStillBeingDraggedAndEndsExa
     scene.Frame();
     const Vector3 spotAt = spot.GetTransform().LocalPosition();
     const Vector2 offset = spot.GetComponent<BoxCollider2D>()->Offset();
-    EXPECT_EQ(piece.Pivot()->GetTransform().LocalPosition(), (Vector3{spotAt.x + offset.x, spotAt.y + offset.y, spotAt.z}));
+    EXPECT_EQ(piece.Pivot()->GetTransform().LocalPosition(),
+              (Vector3{spotAt.x + offset.x, spotAt.y + offset.y, spotAt.z}));
     EXPECT_EQ(piece.Pivot()->GetTransform().LocalScale(), Vector3::One());
     scene.Up(to + Vector3{300, 100, 0});
     scene.Frame();

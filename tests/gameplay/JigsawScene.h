@@ -63,7 +63,9 @@ inline std::shared_ptr<const LevelContent> JigsawLevel(std::shared_ptr<Texture> 
     const std::string colorGuid = "00000000-0000-0000-0000-000000000010";
     const std::string otherGuid = "00000000-0000-0000-0000-000000000011";
     ContentReader::Textures textures{{colorGuid, std::move(color)}, {otherGuid, Texture::Create(4, 4, Color::White())}};
-    const auto picture = [](const std::string& guid) { return nlohmann::json{{"texture", guid}, {"pixelsPerUnit", 1}}; };
+    const auto picture = [](const std::string& guid) {
+        return nlohmann::json{{"texture", guid}, {"pixelsPerUnit", 1}};
+    };
     const nlohmann::json document = {{"chipImage", picture(otherGuid)},
                                      {"colorImage", picture(colorGuid)},
                                      {"whiteImage", picture(otherGuid)},
