@@ -55,7 +55,8 @@ void PuzzlePiece::Awake() { Build(); }
 void PuzzlePiece::Build() {
     if (m_built) return;
     SpriteRenderer* renderer = GetComponent<SpriteRenderer>();
-    if (!renderer || !renderer->GetSprite()) return;  // the board adds the renderer first
+    // The board adds the renderer with its picture first.
+    if (!renderer || !renderer->GetSprite() || !renderer->GetSprite()->GetTexture()) return;
     m_built = true;
     m_spriteRenderer = renderer;
     Measure(*renderer);

@@ -17,6 +17,9 @@
 #include "content/LevelContent.h"
 #include "gameplay/PuzzleCreator.h"
 #include "gameplay/PuzzlePiece.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioFixtures.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/input/InputSystem.h"
@@ -31,6 +34,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTestSupport.h"
 #include "services/RandomSource.h"
+#include "services/SoundManager.h"
 #include "support/TestRuntime.h"
 
 #include <nlohmann/json.hpp>
@@ -122,6 +126,22 @@ struct JigsawScene {
             if (onEnd) onEnd();
         });
         Frame();
+    }
+
+    // The sound service with the pieces' four sounds, long enough (10 s) that a sound
+    // played stays playing for the whole test; made in memory, no device.
+    SoundManager* AddSounds() {
+        AudioDevice::Close();
+        SoundManager* sounds = GameObject::Create("Sound")->AddComponent<SoundManager>();
+        for (const char* id : {"fx_puzzle_touch_down", "fx_puzzle_touch_up", "fx_swoosh", "fx_puzzle_snap2"}) {
+            SoundAsset asset;
+            asset.id = id;
+            asset.clip = AudioClip::FromSamples(id, AudioFixtures::Tone(440.0, 10.0, 0.25f, 48000, 2));
+            asset.soundGroup = "Effects";
+            sounds->m_soundList.push_back(asset);
+        }
+        Frame();
+        return sounds;
     }
 
     void Setup(std::shared_ptr<Texture> picture, PuzzleCuttingTypes type) {

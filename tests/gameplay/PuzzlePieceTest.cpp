@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
 
 namespace quodra {
 namespace {
@@ -64,6 +66,37 @@ TEST(PuzzlePieceTest, TheColliderCoversTheSpanOfTheOpaquePixels) {
         EXPECT_TRUE(piece->Collider()->Enabled()) << c.what;
         EXPECT_TRUE(piece->Collider()->HasArea()) << c.what;
     }
+}
+
+TEST(PuzzlePieceTest, TheScatterAndTheSnapSoundAtTheirMoments) {
+    JigsawScene scene;
+    SoundManager* sounds = scene.AddSounds();
+    struct Moment {
+        double at;  // seconds since Setup
+        std::vector<const char*> playing;
+    };
+    const Moment moments[] = {
+        {0.0, {"fx_puzzle_touch_down"}},
+        {0.96875, {"fx_puzzle_touch_down"}},
+        {1.03125, {"fx_puzzle_touch_down", "fx_swoosh"}},
+        {3.46875, {"fx_puzzle_touch_down", "fx_swoosh"}},
+        {3.53125, {"fx_puzzle_touch_down", "fx_swoosh", "fx_puzzle_touch_up"}},
+    };
+    scene.Setup(OpaquePicture(300), kSix);
+    double now = 0.0;
+    for (const Moment& m : moments) {
+        scene.Seconds(m.at - now);
+        now = m.at;
+        for (const char* id : {"fx_puzzle_touch_down", "fx_swoosh", "fx_puzzle_touch_up", "fx_puzzle_snap2"}) {
+            const bool expected = std::find_if(m.playing.begin(), m.playing.end(), [id](const char* p) {
+                                      return std::string_view(p) == id;
+                                  }) != m.playing.end();
+            EXPECT_EQ(sounds->IsPlaying(id), expected) << id << " at " << m.at << " s";
+        }
+    }
+    scene.Frame();
+    scene.DragAndDrop(*scene.Piece("MidLeft"), scene.PlaceOf("MidLeft"));
+    EXPECT_TRUE(sounds->IsPlaying("fx_puzzle_snap2"));
 }
 
 TEST(PuzzlePieceTest, ThePointerGrabsAPieceOnlyOnItsOpaqueArea) {
