@@ -128,16 +128,18 @@ struct JigsawScene {
         Frame();
     }
 
-    // The sound service with the pieces' four sounds, long enough (10 s) that a sound
-    // played stays playing for the whole test; made in memory, no device.
+    // The sound service with the pieces' four sounds, made in memory (no device). They
+    // loop, so a sound once played stays playing whatever pace the mixer runs at: what is
+    // playing tells which sounds have been played so far.
     SoundManager* AddSounds() {
         AudioDevice::Close();
         SoundManager* sounds = GameObject::Create("Sound")->AddComponent<SoundManager>();
         for (const char* id : {"fx_puzzle_touch_down", "fx_puzzle_touch_up", "fx_swoosh", "fx_puzzle_snap2"}) {
             SoundAsset asset;
             asset.id = id;
-            asset.clip = AudioClip::FromSamples(id, AudioFixtures::Tone(440.0, 10.0, 0.25f, 48000, 2));
+            asset.clip = AudioClip::FromSamples(id, AudioFixtures::Tone(440.0, 0.1, 0.25f, 48000, 2));
             asset.soundGroup = "Effects";
+            asset.loop = true;
             sounds->m_soundList.push_back(asset);
         }
         Frame();
