@@ -20,7 +20,7 @@
 namespace quodra {
 namespace {
 
-bool Has(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }
+bool Has(std::string_view name, std::string_view text) { return name.find(text) != std::string_view::npos; }
 
 // Thirds of the side in floats can end a hair off the texture's edge (2/3 + 1/3 of 1024);
 // the last row or column is made to end on it. A rectangle really outside is left for the sprite to report.

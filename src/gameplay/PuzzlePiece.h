@@ -1,5 +1,5 @@
 // One draggable piece of the jigsaw. The board (PuzzleCreator) makes it from a rectangle
-// of the coloured picture; on creation it measures the opaque part of that rectangle, fits
+// of the coloured picture; on creation it measures the opaque area of that rectangle, fits
 // its collider to it and casts a shadow. It shakes, flies to a starting spot and shrinks
 // to 0.7; the child drags it by its pivot; dropped outside the play area it slides back in;
 // brought near its own place it is snapped there by its spot (CorrectSpotPuzzlePiece).
