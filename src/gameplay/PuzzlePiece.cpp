@@ -44,8 +44,8 @@ PuzzlePiece::PlayArea PuzzlePiece::PlayArea::For(float boardParentLocalY, int sc
     PlayArea area;
     area.maxHeight = boardParentLocalY * static_cast<float>(kPercentOfScreenUsed) / 100.0f;
     area.minHeight = -area.maxHeight;
-    const float aspectPercent = static_cast<float>(screenWidth) * 100.0f / static_cast<float>(screenHeight);
-    area.maxWidth = area.maxHeight * aspectPercent / 100.0f;
+    const float widthPerHeightPercent = static_cast<float>(screenWidth) * 100.0f / static_cast<float>(screenHeight);
+    area.maxWidth = area.maxHeight * widthPerHeightPercent / 100.0f;
     area.minWidth = -area.maxWidth;
     return area;
 }

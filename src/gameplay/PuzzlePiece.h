@@ -50,7 +50,7 @@ public:
     static constexpr const char* kPivotSuffix = "_PP";
 
     // The board's play area: half its height is the local y of the board's parent, times
-    // 80 %, and its width follows the screen's aspect. Board space.
+    // 80 %, and its width follows the screen's width to height. Board space.
     struct PlayArea {
         float minWidth = 0.0f;
         float maxWidth = 0.0f;
