@@ -1,10 +1,14 @@
 #include "gameplay/AutoPlayer.h"
 
 #include "gameplay/MissionOne.h"
+#include "gameplay/MissionThree.h"
+#include "gameplay/PuzzleCreator.h"
+#include "gameplay/PuzzlePiece.h"
 #include "gameplay/ScratchArea.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"
 
 #include <cmath>
@@ -32,6 +36,10 @@ Routine AutoPlayer::Play() {
             co_await TapChip(*input);
         } else if (input && m_camera && Painting()) {
             co_await PaintRow(*input);
+        } else if (PuzzlePiece* piece = input && m_camera ? LoosePiece() : nullptr) {
+            co_await DragPiece(*input, *piece);
+        } else if (input && m_camera && m_missionThree && m_missionThree->IsOver() && !m_tappedFinale) {
+            co_await TapFinale(*input);
         } else {
             co_await NextFrame();
         }
@@ -72,6 +80,54 @@ Routine AutoPlayer::PaintRow(InputSystem& input) {
     }
     input.MouseUp(point(steps));
     ++m_strokes;
+    co_await NextFrame();
+}
+
+PuzzlePiece* AutoPlayer::LoosePiece() const {
+    if (!m_puzzleCreator || !m_puzzleCreator->IsActiveAndEnabled()) return nullptr;
+    for (const Ref<GameObject>& object : m_puzzleCreator->Pieces()) {
+        auto* piece = object ? object->GetComponent<PuzzlePiece>() : nullptr;
+        if (piece && piece->CanMove() && !piece->Placed()) return piece;
+    }
+    return nullptr;
+}
+
+Routine AutoPlayer::DragPiece(InputSystem& input, PuzzlePiece& piece) {
+    Ref<PuzzlePiece> held = &piece;
+    Ref<GameObject> pivot = piece.Pivot();
+    Transform* board = piece.GetTransform().Parent() ? piece.GetTransform().Parent()->Parent() : nullptr;
+    if (!pivot || !board) co_return;
+    // The pivot's place: the solved corner plus the collider's offset from it, on the board.
+    const Vector3 origin = piece.GetOriginPosition();
+    const Vector2 offset = piece.Collider() ? piece.Collider()->Offset() : Vector2{};
+    const Vector3 goal = board->TransformPoint({origin.x + offset.x, origin.y + offset.y, 0.0f});
+    const Vector2 from = ScreenOf(pivot->GetTransform().Position());
+    const Vector2 to = ScreenOf(goal);
+    input.MouseDown(from);
+    co_await NextFrame();
+    // A child's path: eased along the line, bowed to one side.
+    const Vector2 across{-(to.y - from.y) * 0.15f, (to.x - from.x) * 0.15f};
+    for (int i = 1; i <= m_dragFrames; ++i) {
+        if (!held || held->Placed()) break;
+        const float t = static_cast<float>(i) / static_cast<float>(m_dragFrames);
+        const float eased = t * t * (3.0f - 2.0f * t);
+        const float bow = 4.0f * t * (1.0f - t);
+        input.MouseMove(from + (to - from) * eased + across * bow);
+        co_await NextFrame();
+    }
+    input.MouseUp(to);
+    ++m_drags;
+    co_await NextFrame();
+    co_await WaitSeconds(m_tapPause);
+}
+
+Routine AutoPlayer::TapFinale(InputSystem& input) {
+    m_tappedFinale = true;
+    // The middle of the finished picture: nothing of the screen's controls is there.
+    const Vector2 at = ScreenOf(m_missionThree->GetTransform().Position());
+    input.MouseDown(at);
+    co_await NextFrame();
+    input.MouseUp(at);
     co_await NextFrame();
 }
 
