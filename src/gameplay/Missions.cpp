@@ -45,8 +45,6 @@ Routine Missions::StartNextMission(int mission) {
     const GameInfo game = *m_loadedGameInfo;
     switch (mission) {
         case 3:
-            // The colouring's picture would show through the guide and behind the finale's figure.
-            if (m_missionTwo) m_missionTwo->Reset();
             SetBoardShown(true);
             if (m_missionThree) m_missionThree->StartMission(game);
             break;

@@ -42,7 +42,9 @@ MissionOne& AddMissionOne(Transform& stage) {
     GameObject* object = GameObject::Create("MissionOne", &stage);
     auto* mission = object->AddComponent<MissionOne>();
     GameObject* back = GameObject::Create("imageBack", &object->GetTransform());
-    mission->m_imageBackSprite = Ref<SpriteRenderer>(back->AddComponent<SpriteRenderer>());
+    auto* outline = back->AddComponent<SpriteRenderer>();
+    outline->SetSortingOrder(-2);  // behind the coloured picture, which it rims once white
+    mission->m_imageBackSprite = Ref<SpriteRenderer>(outline);
     mission->m_imageFront = Ref<GameObject>(GameObject::Create("imageFront", &object->GetTransform()));
     GameObject* chip = GameObject::Create("button", &object->GetTransform());
     chip->AddComponent<BoxCollider2D>()->SetSize({kChipSide, kChipSide});
@@ -134,7 +136,7 @@ GameStage CreateGameStage(Camera& camera, const UiPictures* pictures) {
     MissionTwo& two = AddMissionTwo(stage->GetTransform(), pictures);
     missions->m_missionTwo = Ref<IMission>(&two);
     two.m_endMissionEvent.Subscribe(missions, [missions] { missions->NextMission(2); });
-    const JigsawStage jigsaw = AddJigsaw(stage->GetTransform());
+    const JigsawStage jigsaw = AddJigsaw(stage->GetTransform(), *two.m_imageBack);
     missions->m_missionThree = Ref<IMission>(jigsaw.mission);
     missions->m_puzzleCreator = Ref<GameObject>(jigsaw.shown);
     MissionThree* three = jigsaw.mission;

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
+#include "platform/render/Material.h"
 #include "platform/render/SpriteRenderer.h"
 
 #include <memory>
@@ -21,7 +22,7 @@ constexpr float kPixelsPerUnit = 100.0f;  // the stage's world unit, in picture 
 // board and its pieces take their play area from it (80 % of it, and as wide as the screen
 // allows).
 constexpr float kHalfVisibleHeight = 550.0f;
-constexpr int kGuideSortingOrder = -1;  // under the shadows (0) and the pieces (8, 9)
+constexpr int kPictureSortingOrder = -1;  // the guide, under the shadows (0) and the pieces (8, 9)
 
 std::shared_ptr<const PuzzleBoard> ReadBoardLayout() {
     AssetSystem* assets = AssetSystem::Current();
@@ -46,12 +47,11 @@ void AddSpots(GameObject& board, PuzzleCreator& creator) {
 
 }  // namespace
 
-JigsawStage AddJigsaw(Transform& stage) {
+JigsawStage AddJigsaw(Transform& stage, SpriteRenderer& picture) {
     GameObject* object = GameObject::Create("MissionThree", &stage);
     auto* mission = object->AddComponent<MissionThree>();
-    auto* guide = GameObject::Create("imageBack", &object->GetTransform())->AddComponent<SpriteRenderer>();
-    guide->SetSortingOrder(kGuideSortingOrder);
-    mission->m_imageBack = Ref<SpriteRenderer>(guide);
+    picture.SetSortingOrder(kPictureSortingOrder);
+    mission->m_imageBack = Ref<SpriteRenderer>(&picture);
 
     // One unit a picture pixel, as the board's distances, shakes and shadows count.
     GameObject* space = GameObject::Create("JigsawSpace", &stage);
@@ -62,6 +62,8 @@ JigsawStage AddJigsaw(Transform& stage) {
     board->GetTransform().SetLocalPosition({0.0f, -kHalfVisibleHeight, 0.0f});
     auto* creator = board->AddComponent<PuzzleCreator>();
     AddSpots(*board, *creator);
+    // A light edge on every piece, so a child sees where it ends against the dark guide.
+    creator->m_outlineShader = std::make_shared<Material>(MaterialKind::Outline);
     mission->m_puzzleCreator = Ref<PuzzleCreator>(creator);
     space->SetActive(false);
     return {mission, creator, space};
