@@ -10,8 +10,10 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/EventSystem.h"
 
 #include <cmath>
+#include <optional>
 
 namespace quodra {
 
@@ -83,6 +85,26 @@ Routine AutoPlayer::PaintRow(InputSystem& input) {
     co_await NextFrame();
 }
 
+std::optional<Vector2> AutoPlayer::GripOn(const PuzzlePiece& piece) const {
+    // Where a finger touches the piece itself rather than a button over it: its middle if
+    // it can, else the first point of a grid over its box.
+    const EventSystem* events = EventSystem::Current();
+    const GameObject& object = piece.GetGameObject();
+    const auto touches = [&](Vector2 at) { return !events || events->Raycast(at).object == &object; };
+    const Vector2 middle = ScreenOf(piece.Pivot() ? piece.Pivot()->GetTransform().Position() : piece.GetTransform().Position());
+    if (touches(middle)) return middle;
+    if (!piece.Collider()) return std::nullopt;
+    const Bounds2D box = piece.Collider()->Bounds();
+    constexpr int kGrid = 6;
+    for (int j = 1; j < kGrid; ++j)
+        for (int i = 1; i < kGrid; ++i) {
+            const Vector2 at = ScreenOf({box.min.x + (box.max.x - box.min.x) * i / kGrid,
+                                         box.min.y + (box.max.y - box.min.y) * j / kGrid, 0.0f});
+            if (touches(at)) return at;
+        }
+    return std::nullopt;
+}
+
 PuzzlePiece* AutoPlayer::LoosePiece() const {
     if (!m_puzzleCreator || !m_puzzleCreator->IsActiveAndEnabled()) return nullptr;
     for (const Ref<GameObject>& object : m_puzzleCreator->Pieces()) {
@@ -101,8 +123,14 @@ Routine AutoPlayer::DragPiece(InputSystem& input, PuzzlePiece& piece) {
     const Vector3 origin = piece.GetOriginPosition();
     const Vector2 offset = piece.Collider() ? piece.Collider()->Offset() : Vector2{};
     const Vector3 goal = board->TransformPoint({origin.x + offset.x, origin.y + offset.y, 0.0f});
-    const Vector2 from = ScreenOf(pivot->GetTransform().Position());
-    const Vector2 to = ScreenOf(goal);
+    const std::optional<Vector2> grip = GripOn(piece);
+    if (!grip) {  // nothing of it can be touched this frame
+        co_await NextFrame();
+        co_return;
+    }
+    // The grip stays where it is on the piece while the piece moves.
+    const Vector2 from = *grip;
+    const Vector2 to = ScreenOf(goal) + (from - ScreenOf(pivot->GetTransform().Position()));
     input.MouseDown(from);
     co_await NextFrame();
     // A child's path: eased along the line, bowed to one side.

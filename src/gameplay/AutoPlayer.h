@@ -13,6 +13,8 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Vector.h"
 
+#include <optional>
+
 namespace quodra {
 
 class Camera;
@@ -55,6 +57,7 @@ private:
     Routine DragPiece(InputSystem& input, PuzzlePiece& piece);
     Routine TapFinale(InputSystem& input);
     PuzzlePiece* LoosePiece() const;
+    std::optional<Vector2> GripOn(const PuzzlePiece& piece) const;
     Vector2 ScreenOf(Vector3 world) const;
     bool Painting() const;
 
