@@ -105,6 +105,7 @@ void MissionThree::PlayBackgroundEndAnimation() {
 void MissionThree::PlaySkeletonEndAnimation() {
     if (m_puzzleCreator) m_puzzleCreator->Reset();
     if (m_imageBack) m_imageBack->SetSprite(nullptr);
+    if (m_pictureOutline) m_pictureOutline->SetSprite(nullptr);
     Sparks();
     if (!m_animationForeground) {
         m_animationForeground = MakeInstance(m_endAnimation, false);

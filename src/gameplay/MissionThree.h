@@ -40,6 +40,9 @@ public:
 
     // --- configuration ---
     Ref<SpriteRenderer> m_imageBack;  // the picture on the board
+    // The dot-to-dot's outline, which rims the picture: it goes with the picture when the
+    // finale's figure takes the picture's place (may stay empty).
+    Ref<SpriteRenderer> m_pictureOutline;
     Ref<PuzzleCreator> m_puzzleCreator;
     Event<> m_endMissionEvent;
 

@@ -140,6 +140,7 @@ GameStage CreateGameStage(Camera& camera, const UiPictures* pictures) {
     missions->m_missionThree = Ref<IMission>(jigsaw.mission);
     missions->m_puzzleCreator = Ref<GameObject>(jigsaw.shown);
     MissionThree* three = jigsaw.mission;
+    three->m_pictureOutline = one.m_imageBackSprite;
     jigsaw.board->m_endMissionEvent.Subscribe(three, [three] { three->IsFinished(); });
     three->m_endMissionEvent.Subscribe(missions, [missions] { missions->FinishedMission(); });
     if (Runtime::Current().Find<AutoplayRequest>()) {

@@ -97,6 +97,7 @@ TEST(JigsawPlayTest, TheFigureAndTheEnvironmentPlayAndATapOnAButtonDoesNotReplay
     ASSERT_NE(figure, nullptr);
     ASSERT_NE(environment, nullptr);
     EXPECT_EQ(finale.three->m_imageBack->GetSprite(), nullptr) << "the figure takes the picture's place";
+    EXPECT_EQ(finale.three->m_pictureOutline->GetSprite(), nullptr) << "and its rim goes with it";
     EXPECT_EQ(environment->LastAnimation(), MissionThree::kIdle);
 
     // The bot's tap comes while the figure plays: sparks, but no restart.
