@@ -19,6 +19,8 @@ class ContentReader;
 class PuzzleBoard {
 public:
     static constexpr std::string_view kType = "PuzzleBoard";
+    // The one board layout the game ships, in the embedded collection.
+    static constexpr std::string_view kGuid = "72f499bb-28b5-8620-b43d-a5d12a0d9941";
     static constexpr std::size_t kMinimumSpots = 6;
 
     struct Spot {

@@ -6,8 +6,10 @@
 #include "gameplay/ChipTap.h"
 #include "gameplay/DotTemplate.h"
 #include "gameplay/MissionOne.h"
+#include "gameplay/MissionThree.h"
 #include "gameplay/MissionTwo.h"
 #include "gameplay/Missions.h"
+#include "gameplay/PuzzleCreator.h"
 #include "gameplay/ScratchArea.h"
 #include "gameplay/StageFraming.h"
 #include "platform/core/GameObject.h"
@@ -18,6 +20,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "scenes/JigsawStage.h"
 #include "screens/UiPicture.h"
 
 #include <memory>
@@ -39,7 +42,9 @@ MissionOne& AddMissionOne(Transform& stage) {
     GameObject* object = GameObject::Create("MissionOne", &stage);
     auto* mission = object->AddComponent<MissionOne>();
     GameObject* back = GameObject::Create("imageBack", &object->GetTransform());
-    mission->m_imageBackSprite = Ref<SpriteRenderer>(back->AddComponent<SpriteRenderer>());
+    auto* outline = back->AddComponent<SpriteRenderer>();
+    outline->SetSortingOrder(-2);  // behind the coloured picture, which it rims once white
+    mission->m_imageBackSprite = Ref<SpriteRenderer>(outline);
     mission->m_imageFront = Ref<GameObject>(GameObject::Create("imageFront", &object->GetTransform()));
     GameObject* chip = GameObject::Create("button", &object->GetTransform());
     chip->AddComponent<BoxCollider2D>()->SetSize({kChipSide, kChipSide});
@@ -131,16 +136,21 @@ GameStage CreateGameStage(Camera& camera, const UiPictures* pictures) {
     MissionTwo& two = AddMissionTwo(stage->GetTransform(), pictures);
     missions->m_missionTwo = Ref<IMission>(&two);
     two.m_endMissionEvent.Subscribe(missions, [missions] { missions->NextMission(2); });
+    const JigsawStage jigsaw = AddJigsaw(stage->GetTransform(), *two.m_imageBack);
+    missions->m_missionThree = Ref<IMission>(jigsaw.mission);
+    missions->m_puzzleCreator = Ref<GameObject>(jigsaw.shown);
+    MissionThree* three = jigsaw.mission;
+    three->m_pictureOutline = one.m_imageBackSprite;
+    jigsaw.board->m_endMissionEvent.Subscribe(three, [three] { three->IsFinished(); });
+    three->m_endMissionEvent.Subscribe(missions, [missions] { missions->FinishedMission(); });
     if (Runtime::Current().Find<AutoplayRequest>()) {
         auto* player = view->AddComponent<AutoPlayer>();
         player->m_camera = Ref<Camera>(&camera);
         player->m_missionOne = Ref<MissionOne>(&one);
         player->m_scratchArea = two.m_scratchArea;
+        player->m_puzzleCreator = Ref<PuzzleCreator>(jigsaw.board);
+        player->m_missionThree = Ref<MissionThree>(three);
     }
-    // The jigsaw board's object; mission three and the board's pieces join it with their own file.
-    GameObject* board = GameObject::Create("PuzzleCreator", &stage->GetTransform());
-    board->SetActive(false);
-    missions->m_puzzleCreator = Ref<GameObject>(board);
 
     GameStage built;
     built.missions = missions;

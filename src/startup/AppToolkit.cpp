@@ -4,7 +4,6 @@
 #include "platform/app/ScreenSleep.h"
 #include "platform/app/SystemClock.h"
 #include "platform/core/Log.h"
-#include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
 #include "startup/AppConstants.h"
 #include "startup/DateTimeExtensions.h"
@@ -65,10 +64,7 @@ void AppToolkit::ToggleScreenDimming(bool enable) {
 
 bool AppToolkit::IsTouchingUI() {
     const EventSystem* events = EventSystem::Current();
-    if (!events) return false;
-    if (events->IsPointerOverUI()) return true;
-    const std::vector<Touch>& touches = Input::Touches();
-    return !touches.empty() && events->IsPointerOverUI(touches.front().fingerId);
+    return events && events->IsTouchingUI();
 }
 
 }  // namespace quodra

@@ -1,7 +1,9 @@
 // Every level the game ships, downloadable ones included (served by a real nginx from this
 // build's remote collection), played by --autoplay on the real scenes through the input
-// system: the dot-to-dot joined tap by tap, the picture painted until more than 90 % of it
-// shows, and the level gone on to the jigsaw, with nothing logged as an error.
+// system from the first chip to the end-of-level buttons: the dot-to-dot joined tap by tap,
+// the picture painted until more than 90 % of it shows, every jigsaw piece dragged to its
+// place, the finale, and the level recorded in the player's progress, with nothing logged
+// as an error.
 #include "NginxHttpServer.h"
 #include "SelfPlay.h"
 #include "content/Level.h"
@@ -10,10 +12,16 @@
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/CheckTransparency.h"
 #include "gameplay/MissionOne.h"
+#include "gameplay/MissionThree.h"
 #include "gameplay/Missions.h"
+#include "gameplay/PuzzleCreator.h"
 #include "gameplay/ScratchArea.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
+#include "screens/GameView.h"
+#include "storage/Player.h"
 #include "storage/PrefsScope.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
@@ -83,12 +91,19 @@ protected:
 std::unique_ptr<testing::TempDir> SelfPlayedLevelTest::s_folder;
 std::unique_ptr<testing::NginxHttpServer> SelfPlayedLevelTest::s_nginx;
 
+bool AnyPixelShows(const Texture& picture, const TextureRect& rect) {
+    for (int y = static_cast<int>(rect.y); y < static_cast<int>(rect.y + rect.height); ++y)
+        for (int x = static_cast<int>(rect.x); x < static_cast<int>(rect.x + rect.width); ++x)
+            if (picture.GetPixel(x, y).a > 0.0f) return true;
+    return false;
+}
+
 bool BoardShown() {
     Missions* missions = FindObjectOfType<Missions>();
     return missions && missions->m_puzzleCreator && missions->m_puzzleCreator->ActiveSelf();
 }
 
-TEST_P(SelfPlayedLevelTest, PlaysTheDotToDotAndTheColouringOnToTheJigsaw) {
+TEST_P(SelfPlayedLevelTest, PlaysFromTheFirstChipToTheEndOfLevelButtons) {
     ASSERT_TRUE(s_nginx->Running()) << s_nginx->Error();
     const BakedLevel& baked = GetParam();
     LogCapture log;
@@ -120,6 +135,24 @@ TEST_P(SelfPlayedLevelTest, PlaysTheDotToDotAndTheColouringOnToTheJigsaw) {
         << " pixels painted";
     EXPECT_TRUE(CheckTransparency::IsCovered(coverage.PaintedPixels(), coverage.NonTransparentPixels()));
     EXPECT_GE(player.Strokes(), 2);
+
+    // The jigsaw: a drag for each piece, then the finale and the game screen's buttons.
+    GameView& view = *testing::Game();
+    ASSERT_TRUE(RunUntil(runtime, [&] { return view.nextLevelButton->ActiveSelf(); }, 60 * 60))
+        << player.Drags() << " drags, " << player.m_puzzleCreator->Pieces().size() << " pieces left";
+    EXPECT_TRUE(view.resetButton->ActiveSelf());
+    EXPECT_TRUE(view.returnButton->ActiveSelf());
+    // A piece cut from a clear corner of the picture counts as placed from the start.
+    const Texture& picture = *game.LevelContent().ColorImage()->GetTexture();
+    int shown = 0;
+    for (const PuzzleCreator::Cut& cut : PuzzleCreator::Cutting(game.LevelContent().PuzzleCuttingType(),
+                                                                 static_cast<float>(picture.Width()),
+                                                                 static_cast<float>(picture.Height())))
+        shown += AnyPixelShows(picture, cut.rect);
+    EXPECT_EQ(player.Drags(), shown);
+    EXPECT_TRUE(player.m_missionThree->IsOver());
+    EXPECT_TRUE(Player::HasCompletedLevel(baked.world, baked.level));
+    ASSERT_TRUE(RunUntil(runtime, [&] { return player.TappedFinale(); }, 120));
 
     for (const std::string& line : log.Messages(LogLevel::Error)) ADD_FAILURE() << line;
 }

@@ -107,6 +107,7 @@ TEST_F(FixtureBakeTest, TheGameLoadsTheBakedWorldWithWaypointsInWorldUnits) {
     EXPECT_NE(circle.object->DecorationImage(), nullptr);
     EXPECT_EQ(circle.object->PuzzleCuttingType(), PuzzleCuttingTypes::FivePieceLandscapeTop);
 
+    EXPECT_EQ(NameGuid("board"), PuzzleBoard::kGuid) << "the game reads the board by this id";
     const auto board = rig.Load<PuzzleBoard>(NameGuid("board"));
     ASSERT_TRUE(board.object) << board.error;
     EXPECT_GE(board.object->Spots().size(), PuzzleBoard::kMinimumSpots);

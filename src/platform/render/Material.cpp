@@ -4,6 +4,7 @@
 #include "platform/render/Texture.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quodra {
 namespace {
@@ -65,10 +66,32 @@ std::shared_ptr<RenderTexture> Material::GetRenderTexture(const std::string& slo
     return texture ? *texture : nullptr;
 }
 
+void Material::SetOutline(const OutlineSettings& outline) {
+    m_outline = outline;
+    m_outlined.clear();
+}
+
+Material::SpriteDraw Material::ResolveSprite(const std::shared_ptr<Texture>& ownPicture, const TextureRect& rect) {
+    if (m_kind != MaterialKind::Outline || !ownPicture) return {Resolve(ownPicture), rect};
+    // Whole pixels around the rectangle; the sprite keeps its exact part of them.
+    const int x0 = static_cast<int>(std::floor(rect.x)), y0 = static_cast<int>(std::floor(rect.y));
+    const int x1 = static_cast<int>(std::ceil(rect.x + rect.width)), y1 = static_cast<int>(std::ceil(rect.y + rect.height));
+    std::erase_if(m_outlined, [](const auto& entry) { return entry.second.picture.expired(); });
+    Outlined& entry = m_outlined[{ownPicture.get(), x0, y0, x1, y1}];
+    if (entry.picture.lock() != ownPicture || entry.version != ownPicture->Version() || !entry.output) {
+        entry.picture = ownPicture;
+        entry.version = ownPicture->Version();
+        entry.output = PictureOutline::Make(*ownPicture, {x0, y0, x1 - x0, y1 - y0}, m_outline);
+    }
+    if (!entry.output) return {ownPicture, rect};  // nothing to outline: drawn plain
+    const float left = static_cast<float>(std::max(0, x0)), bottom = static_cast<float>(std::max(0, y0));
+    return {entry.output, {rect.x - left, rect.y - bottom, rect.width, rect.height}};
+}
+
 std::shared_ptr<Texture> Material::Resolve(const std::shared_ptr<Texture>& ownPicture) {
     std::shared_ptr<Texture> main = GetTexture(kMainTex);
     if (!main) main = ownPicture;
-    if (m_kind == MaterialKind::Unlit || !main) return main;
+    if (m_kind != MaterialKind::MaskReveal || !main) return main;
     return ComposeMaskReveal(main);
 }
 

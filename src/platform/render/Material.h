@@ -13,12 +13,19 @@
 //               The mask and the reveal picture are stretched over "_MainTex", which gives
 //               the size. The blend is composed on the CPU into a cached texture, redone
 //               only where the mask changed, and in full when a picture changes.
+//   Outline     a sprite's own picture with a light line around what shows of its
+//               rectangle (PictureOutline; Outline() sets its colour and width), made once
+//               per picture, rectangle and change of the picture.
 #pragma once
+
+#include "platform/render/PictureOutline.h"
+#include "platform/render/Sprite.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <variant>
 
 namespace quodra {
@@ -26,7 +33,7 @@ namespace quodra {
 class RenderTexture;
 class Texture;
 
-enum class MaterialKind { Unlit, MaskReveal };
+enum class MaterialKind { Unlit, MaskReveal, Outline };
 
 using MaterialTexture = std::variant<std::shared_ptr<Texture>, std::shared_ptr<RenderTexture>>;
 
@@ -57,11 +64,32 @@ public:
     // Null when there is nothing to draw. The result stays valid until the next call.
     std::shared_ptr<Texture> Resolve(const std::shared_ptr<Texture>& ownPicture);
 
+    // What a sprite draws of its picture's rectangle (pixels, bottom-left origin): the
+    // texture and the rectangle of that texture.
+    struct SpriteDraw {
+        std::shared_ptr<Texture> texture;
+        TextureRect rect;
+    };
+    SpriteDraw ResolveSprite(const std::shared_ptr<Texture>& ownPicture, const TextureRect& rect);
+
+    const OutlineSettings& Outline() const { return m_outline; }
+    void SetOutline(const OutlineSettings& outline);
+
 private:
     std::shared_ptr<Texture> ComposeMaskReveal(const std::shared_ptr<Texture>& main);
 
     MaterialKind m_kind;
     std::map<std::string, MaterialTexture> m_slots;
+    OutlineSettings m_outline;
+
+    // Outlined rectangles, by picture and rectangle; an entry is made again when its
+    // picture has changed, and goes with its picture.
+    struct Outlined {
+        std::weak_ptr<Texture> picture;
+        std::uint64_t version = 0;
+        std::shared_ptr<Texture> output;
+    };
+    std::map<std::tuple<const Texture*, int, int, int, int>, Outlined> m_outlined;
 
     // The last composition and what it was made from.
     struct Cache {

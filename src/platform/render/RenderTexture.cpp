@@ -10,7 +10,7 @@ namespace quodra {
 namespace {
 
 // Enough for every stroke piece of a few frames; older readers recompose in full.
-constexpr std::size_t kChangeRecord = 256;
+constexpr std::size_t kMaskChangeRecord = 256;
 
 }  // namespace
 
@@ -95,7 +95,7 @@ void RenderTexture::DrawCapsule(Vector2 a, Vector2 b, float radius, std::uint8_t
 void RenderTexture::NoteChange(PixelRect area) {
     ++m_version;
     m_changes.push_back({m_version, area});
-    if (m_changes.size() > kChangeRecord) m_changes.pop_front();
+    if (m_changes.size() > kMaskChangeRecord) m_changes.pop_front();
 }
 
 std::optional<PixelRect> RenderTexture::ChangedSince(std::uint64_t version) const {

@@ -36,17 +36,23 @@ bool Trim(const Texture& texture, TextureRect& rect, Vector2& min, Vector2& max)
 void SpriteRenderer::Draw(RenderContext& context) {
     if (!m_sprite || !m_sprite->GetTexture() || GetColor().a <= 0.0f) return;
     const std::shared_ptr<Texture>& own = m_sprite->GetTexture();
-    const std::shared_ptr<Texture> texture = m_material ? m_material->Resolve(own) : own;
+    const Material::SpriteDraw drawn =
+        m_material ? m_material->ResolveSprite(own, m_sprite->Rect()) : Material::SpriteDraw{own, m_sprite->Rect()};
+    const std::shared_ptr<Texture>& texture = drawn.texture;
     if (!texture) return;
 
     Vector2 min = m_sprite->Min();
     Vector2 max = m_sprite->Max();
-    TextureRect rect = m_sprite->Rect();
+    TextureRect rect = drawn.rect;
+    // The rectangle counts in the drawn picture when that is the sprite's own or made from
+    // it; another material's picture is stretched as the sprite's own would be, whole.
+    const bool ownShape = texture == own || m_material->Kind() == MaterialKind::Outline;
     // Only the part of the picture that shows is drawn; a line drawn across a big, mostly
-    // clear picture then costs its own size. Another material's picture is drawn whole.
-    if (texture == own && !Trim(*own, rect, min, max)) return;
-    const float w = static_cast<float>(own->Width());
-    const float h = static_cast<float>(own->Height());
+    // clear picture then costs its own size.
+    if (ownShape && !Trim(*texture, rect, min, max)) return;
+    const Texture& space = ownShape ? *texture : *own;
+    const float w = static_cast<float>(space.Width());
+    const float h = static_cast<float>(space.Height());
     float u0 = rect.x / w, u1 = (rect.x + rect.width) / w;
     float vTop = 1.0f - (rect.y + rect.height) / h, vBottom = 1.0f - rect.y / h;
     if (m_flipX) {

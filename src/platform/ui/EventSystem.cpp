@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/ui/IBeginDragHandler.h"
 #include "platform/ui/IDragHandler.h"
 #include "platform/ui/IEndDragHandler.h"
@@ -193,6 +194,12 @@ void EventSystem::Release(Pointer& p, GameObject* hit, bool canceled) {
 }
 
 bool EventSystem::IsPointerOverUI() const { return m_hasPrimary && IsPointerOverUI(m_primaryId); }
+
+bool EventSystem::IsTouchingUI() const {
+    if (IsPointerOverUI()) return true;
+    const std::vector<Touch>& touches = Input::Touches();
+    return !touches.empty() && IsPointerOverUI(touches.front().fingerId);
+}
 
 bool EventSystem::IsPointerOverUI(int pointerId) const {
     const Pointer* p = Find(pointerId);

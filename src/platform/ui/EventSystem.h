@@ -64,6 +64,9 @@ public:
     // World objects under it do not count.
     bool IsPointerOverUI() const;
     bool IsPointerOverUI(int pointerId) const;
+    // The primary pointer, or else the first touch, over such an element: a tap meant for
+    // the screen's controls rather than for the world behind them.
+    bool IsTouchingUI() const;
 
     // Screen pixels a pointer moves before a drag begins (default 10).
     float DragThreshold() const { return m_dragThreshold; }

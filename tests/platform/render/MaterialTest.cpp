@@ -103,5 +103,46 @@ TEST(MaterialTest, SlotsHoldEitherKindAndUnlitDrawsItsMainTexture) {
     EXPECT_EQ(Material(MaterialKind::MaskReveal).Resolve(nullptr), nullptr);
 }
 
+// A rectangle cut from a picture gets a light line along the edges of what shows and
+// along its own sides, inside what shows only; it is made once per picture change.
+TEST(MaterialTest, AnOutlineRimsWhatShowsOfASpritesRectangle) {
+    const Color red{1, 0, 0, 1};
+    auto picture = Texture::Create(20, 20);  // clear, with a red block over pixels 4-15
+    for (int y = 4; y < 16; ++y)
+        for (int x = 4; x < 16; ++x) picture->SetPixel(x, y, red);
+    Material material(MaterialKind::Outline);
+    material.SetOutline({.color = {1, 1, 1, 1}, .width = 2});
+    // The left half of the picture: the block's cut side is at x = 9.
+    const Material::SpriteDraw drawn = material.ResolveSprite(picture, {0, 0, 10, 20});
+    ASSERT_NE(drawn.texture, nullptr);
+    ASSERT_NE(drawn.texture, picture);
+    EXPECT_EQ(drawn.texture->Width(), 10);
+    EXPECT_EQ(drawn.texture->Height(), 20);
+    EXPECT_EQ(drawn.rect, (TextureRect{0, 0, 10, 20}));
+    const Texture& out = *drawn.texture;
+    struct Case {
+        const char* what;
+        int x, y;
+        Color expected;
+    };
+    for (const Case& c : {Case{"the block's left edge", 4, 10, Color::White()},
+                          Case{"a pixel in from it", 5, 10, Color::White()},
+                          Case{"two pixels in", 6, 10, red},
+                          Case{"the cut side", 9, 10, Color::White()},
+                          Case{"the block's bottom edge", 7, 4, Color::White()},
+                          Case{"clear beside the block", 3, 10, Color::Clear()},
+                          Case{"clear below it", 7, 2, Color::Clear()}})
+        EXPECT_EQ(out.GetPixel(c.x, c.y), c.expected) << c.what;
+
+    // Asked again, the same outline; once the picture changes, a new one.
+    EXPECT_EQ(material.ResolveSprite(picture, {0, 0, 10, 20}).texture, drawn.texture);
+    picture->SetPixel(7, 10, Color::Clear());
+    const std::shared_ptr<Texture> again = material.ResolveSprite(picture, {0, 0, 10, 20}).texture;
+    EXPECT_NE(again, drawn.texture);
+    EXPECT_EQ(again->GetPixel(7, 11), Color::White()) << "beside the new hole";
+    // A fractional rectangle keeps its exact part of the whole pixels around it.
+    EXPECT_EQ(material.ResolveSprite(picture, {10, 6.5f, 10, 3.25f}).rect, (TextureRect{0, 0.5f, 10, 3.25f}));
+}
+
 }  // namespace
 }  // namespace quodra
