@@ -39,7 +39,7 @@ using testing::RunUntil;
 using testing::Game;
 
 // A level asked for at the start and open on the game screen, nobody playing it yet.
-struct PlayedLevel {
+struct PlayedLevel : testing::ScreenFixture {
     explicit PlayedLevel(const std::string& level = "farm/cow", bool onboarded = false, bool music = true) {
         testing::PrepareLevel(runtime, level);
         if (onboarded) Player::MarkOnBoardingFinished();
@@ -55,26 +55,7 @@ struct PlayedLevel {
         missions->OnEndMission.Subscribe(view, [this] { ++levelsOver; });
     }
 
-    void Frames(int count) { RunUntil(runtime, [] { return false; }, count); }
-    void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
-
-    Vector2 ScreenOf(Vector3 world) const {
-        const Vector3 screen = Camera::Main()->WorldToScreenPoint(world);
-        return {screen.x, screen.y};
-    }
-    InputSystem& Input() { return runtime->FindOrInstall<InputSystem>(); }
-    void Tap(Vector2 at) {
-        Input().MouseDown(at);
-        Frames(1);
-        Input().MouseUp(at);
-        Frames(1);
-    }
     void TapChip() { Tap(ScreenOf(one->m_button->GetTransform().Position())); }
-    void TapButton(GameObject& button) {
-        const auto corners = RectTransform::Of(button).CanvasCorners();
-        const Vector2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-        Tap(FindObjectOfType<Canvas>()->CanvasToScreen(centre));
-    }
     bool ChipWaiting() const { return one->m_button->ActiveInHierarchy() && one->CanPress(); }
     // Taps the chip from dot to dot until the colouring is ready for a finger.
     bool JoinTheDots() {
@@ -85,9 +66,6 @@ struct PlayedLevel {
     }
     bool BrushSoundPlaying() const { return SoundManager::Instance()->IsPlaying(ScratchArea::kColoringSound); }
 
-    testing::TestRuntime runtime;
-    testing::PrefsScope prefs;
-    testing::StartupScene startup{runtime};
     bool loaded = false;
     bool ready = false;
     GameView* view = nullptr;

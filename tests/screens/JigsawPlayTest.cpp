@@ -30,7 +30,7 @@ namespace {
 using testing::Game;
 using testing::RunUntil;
 
-struct Finale {
+struct Finale : testing::ScreenFixture {
     explicit Finale(const std::string& level) {
         testing::PrepareSelfPlay(runtime, level);
         Player::MarkOnBoardingFinished();  // the way back shows during play
@@ -46,36 +46,17 @@ struct Finale {
     bool PlayToTheFinale() {
         return RunUntil(runtime, [this] { return three->IsOver() && player->TappedFinale(); }, 60 * 120);
     }
-    void Frames(int count) { RunUntil(runtime, [] { return false; }, count); }
     int Sparks() const {
         int sparks = 0;
         for (Transform* child : three->m_imageBack->GetTransform().Children())
             sparks += child->GetGameObject().GetComponent<ParticleSystem>() != nullptr;
         return sparks;
     }
-    Vector2 PictureOnScreen() const {
-        const Vector3 at = Camera::Main()->WorldToScreenPoint(three->GetTransform().Position());
-        return {at.x, at.y};
-    }
-    Vector2 ButtonOnScreen(GameObject& button) const {
-        const auto corners = RectTransform::Of(button).CanvasCorners();
-        return FindObjectOfType<Canvas>()->CanvasToScreen(
-            {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
-    }
-    InputSystem& Input() { return runtime->FindOrInstall<InputSystem>(); }
-    void Tap(Vector2 at) {
-        Input().MouseDown(at);
-        Frames(1);
-        Input().MouseUp(at);
-        Frames(1);
-    }
+    Vector2 PictureOnScreen() const { return ScreenOf(three->GetTransform().Position()); }
     SkeletonAnimation* Animation(GameObject* instance) const {
         return instance ? instance->GetComponent<SkeletonAnimation>() : nullptr;
     }
 
-    testing::TestRuntime runtime;
-    testing::PrefsScope prefs;
-    testing::StartupScene startup{runtime};
     bool loaded = false;
     bool ready = false;
     AutoPlayer* player = nullptr;
@@ -165,7 +146,7 @@ TEST(JigsawPlayTest, LeavingBeforeTheFinaleLeavesNothingToCome) {
     }, 60 * 120));
     ASSERT_FALSE(finale.three->IsOver());
     GameView& view = *Game();
-    finale.Tap(finale.ButtonOnScreen(*view.returnButton));
+    finale.TapButton(*view.returnButton);
     ASSERT_TRUE(RunUntil(finale.runtime, [&] { return !view.GetGameObject().ActiveSelf(); }, 600));
     finale.Frames(300);
     EXPECT_EQ(finale.levelsOver, 0);

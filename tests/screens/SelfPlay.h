@@ -9,13 +9,17 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld2D.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Physics2DRaycaster.h"
 #include "platform/ui/PointerInput.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "screens/GameView.h"
 #include "startup/StartLevelRequest.h"
+#include "storage/PrefsScope.h"
 #include "support/StartupScene.h"
 #include "support/TestRuntime.h"
 
@@ -50,5 +54,35 @@ inline void PrepareSelfPlay(TestRuntime& runtime, const std::string& level) {
     PrepareLevel(runtime, level);
     runtime->Install<AutoplayRequest>();
 }
+
+// The real scenes on a test runtime, and a finger on their screen through the input
+// system. A fixture derives from it and prepares the level it wants in its constructor.
+struct ScreenFixture {
+    void Frames(int count) { RunUntil(runtime, [] { return false; }, count); }
+    void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+    InputSystem& Input() { return runtime->FindOrInstall<InputSystem>(); }
+    // Where the main camera shows a world point.
+    Vector2 ScreenOf(Vector3 world) const {
+        const Vector3 screen = Camera::Main()->WorldToScreenPoint(world);
+        return {screen.x, screen.y};
+    }
+    // The middle of a UI element.
+    Vector2 ButtonOnScreen(GameObject& element) const {
+        const auto corners = RectTransform::Of(element).CanvasCorners();
+        return FindObjectOfType<Canvas>()->CanvasToScreen(
+            {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+    }
+    void Tap(Vector2 at) {
+        Input().MouseDown(at);
+        Frames(1);
+        Input().MouseUp(at);
+        Frames(1);
+    }
+    void TapButton(GameObject& element) { Tap(ButtonOnScreen(element)); }
+
+    TestRuntime runtime;
+    PrefsScope prefs;
+    StartupScene startup{runtime};
+};
 
 }  // namespace quodra::testing
