@@ -180,6 +180,12 @@ void MissionThree::LoadAnimation(const std::string& guid,
     });
 }
 
+void MissionThree::UseAnimations(std::shared_ptr<const AnimationTemplate> endAnimation,
+                                 std::shared_ptr<const AnimationTemplate> environmentAnimation) {
+    m_endAnimation = std::move(endAnimation);
+    m_environmentAnimation = std::move(environmentAnimation);
+}
+
 void MissionThree::ReleaseAnimations() {
     m_endAnimation.reset();
     m_environmentAnimation.reset();

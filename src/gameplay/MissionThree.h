@@ -53,6 +53,11 @@ public:
     void IsFinished();
     void Reset() override;
 
+    // The finale's skeletons when they are at hand (Setup loads the level's and the world's
+    // own in the background); either may be null.
+    void UseAnimations(std::shared_ptr<const AnimationTemplate> endAnimation,
+                       std::shared_ptr<const AnimationTemplate> environmentAnimation);
+
     // The two forms of the finale; PlayFinale picks the level's.
     void PlayBackgroundEndAnimation();
     void PlaySkeletonEndAnimation();
