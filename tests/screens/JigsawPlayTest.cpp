@@ -133,6 +133,14 @@ TEST(JigsawPlayTest, WithoutAFigureThePictureShakesOnceWhateverTheTaps) {
     EXPECT_EQ(picture.LocalScale(), Vector3::One());
     finale.Tap(finale.PictureOnScreen());
     EXPECT_TRUE(finale.three->IsPlaying()) << "a tap after it replays it";
+
+    // Leaving while it shakes: the picture is back at its size and nothing shakes on.
+    GameView& view = *Game();
+    finale.TapButton(*view.returnButton);
+    ASSERT_TRUE(RunUntil(finale.runtime, [&] { return !view.GetGameObject().ActiveSelf(); }, 600));
+    EXPECT_FALSE(finale.three->IsPlaying());
+    EXPECT_EQ(Tween::Count(&picture), 0);
+    EXPECT_EQ(picture.LocalScale(), Vector3::One());
 }
 
 // The way back during the second between the last piece and the finale: nothing of the
