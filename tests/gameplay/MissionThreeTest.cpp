@@ -84,6 +84,23 @@ TEST(MissionThreeTest, TheEnvironmentReactsOnlyWhenItHasIdleAndTwoReactions) {
     }
 }
 
+// A world without an environment animation: the figure plays alone, and again on a later
+// finale once it has finished.
+TEST(MissionThreeTest, WithoutAnEnvironmentTheFigurePlaysAlone) {
+    Stage stage;
+    stage.three->UseAnimations(stage.figure, nullptr);
+    stage.three->PlaySkeletonEndAnimation();
+    ASSERT_NE(stage.three->Foreground(), nullptr);
+    EXPECT_EQ(stage.three->Background(), nullptr);
+    auto* figure = stage.three->Foreground()->GetComponent<SkeletonAnimation>();
+    stage.Frames(70);  // its one second is over
+    ASSERT_FALSE(figure->IsPlaying());
+    stage.three->PlaySkeletonEndAnimation();
+    EXPECT_TRUE(figure->IsPlaying());
+    EXPECT_EQ(figure->LastAnimation(), "Celebrate");
+    EXPECT_EQ(stage.three->Background(), nullptr);
+}
+
 // A reset while the environment reacts takes it away; the reaction's wait then ends on
 // nothing, and a later finale starts from a fresh environment.
 TEST(MissionThreeTest, AResetDuringAReactionLeavesNothingBehind) {
