@@ -149,7 +149,10 @@ TEST_P(SelfPlayedLevelTest, PlaysFromTheFirstChipToTheEndOfLevelButtons) {
                                                                  static_cast<float>(picture.Width()),
                                                                  static_cast<float>(picture.Height())))
         shown += AnyPixelShows(picture, cut.rect);
-    EXPECT_EQ(player.Drags(), shown);
+    // One drag a piece; now and then one more, when a drag ends without the snap and the
+    // piece is dragged again from where it was let go.
+    EXPECT_GE(player.Drags(), shown);
+    EXPECT_LE(player.Drags(), shown + 2);
     EXPECT_TRUE(player.m_missionThree->IsOver());
     EXPECT_TRUE(Player::HasCompletedLevel(baked.world, baked.level));
     ASSERT_TRUE(RunUntil(runtime, [&] { return player.TappedFinale(); }, 120));
