@@ -31,6 +31,8 @@ bool AutoPlayer::Painting() const {
 
 Routine AutoPlayer::Play() {
     while (true) {
+        // A new level (the next one, or the same again) gets its finale tapped too.
+        if (m_tappedFinale && m_missionThree && !m_missionThree->IsOver()) m_tappedFinale = false;
         InputSystem* input = Runtime::Current().Find<InputSystem>();
         const bool chipReady = m_missionOne && m_missionOne->m_button && m_missionOne->m_button->ActiveInHierarchy() &&
                                m_missionOne->CanPress();

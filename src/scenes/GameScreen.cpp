@@ -27,24 +27,9 @@ namespace {
 constexpr float kButtonSide = 190.0f;  // reference pixels: easy for a small finger
 constexpr float kMargin = 40.0f;
 
-// A round button in a corner of the screen: anchor and pivot at that corner.
 Button& AddButton(const std::string& name, Transform& parent, Vector2 corner, Vector2 offset,
                   const UiPictures* pictures, const std::string& picture) {
-    GameObject* object = GameObject::Create(name, &parent);
-    RectTransform& rect = RectTransform::Of(*object);
-    rect.SetAnchors(corner, corner);
-    rect.SetPivot(corner);
-    rect.SetSizeDelta({kButtonSide, kButtonSide});
-    rect.SetAnchoredPosition(offset);
-    auto* image = object->AddComponent<Image>();
-    image->SetRaycastTarget(true);
-    if (const PictureRef* ref = pictures ? pictures->Find(picture) : nullptr)
-        object->AddComponent<UiPicture>(*ref);
-    else
-        Log::Warning("No picture '" + picture + "' for the button '" + name + "'");
-    auto* button = object->AddComponent<Button>();
-    button->SetPressedScale(0.9f);
-    return *button;
+    return CreateRoundButton(name, parent, {.corner = corner, .offset = offset, .side = kButtonSide}, pictures, picture);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "scenes/SceneWidgets.h"
 
+#include "content/UiPictures.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "screens/UiPicture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
@@ -66,6 +70,25 @@ GameObject& CreateFilling(const std::string& name, Transform& parent) {
     rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
     rect.SetSizeDelta({0.0f, 0.0f});
     return *element;
+}
+
+Button& CreateRoundButton(const std::string& name, Transform& parent, const ButtonPlace& place,
+                          const UiPictures* pictures, const std::string& picture) {
+    GameObject* object = GameObject::Create(name, &parent);
+    RectTransform& rect = RectTransform::Of(*object);
+    rect.SetAnchors(place.corner, place.corner);
+    rect.SetPivot(place.corner);
+    rect.SetSizeDelta({place.side, place.side});
+    rect.SetAnchoredPosition(place.offset);
+    auto* image = object->AddComponent<Image>();
+    image->SetRaycastTarget(true);
+    if (const PictureRef* ref = pictures ? pictures->Find(picture) : nullptr)
+        object->AddComponent<UiPicture>(*ref);
+    else
+        Log::Warning("No picture '" + picture + "' for the button '" + name + "'");
+    auto* button = object->AddComponent<Button>();
+    button->SetPressedScale(0.9f);
+    return *button;
 }
 
 Text& CreateLabel(const std::string& name, Transform& parent, const std::string& text, const LabelStyle& style) {

@@ -4,13 +4,16 @@
 #pragma once
 
 #include "platform/core/Color.h"
+#include "platform/core/Vector.h"
 
 #include <string>
 
 namespace quodra {
 
+class Button;
 class GameObject;
 class Spinner;
+class UiPictures;
 class Text;
 class Transform;
 
@@ -36,6 +39,17 @@ struct LabelStyle {
 
 // A centred label filling its parent, styled as the game's titles and buttons are.
 Text& CreateLabel(const std::string& name, Transform& parent, const std::string& text, const LabelStyle& style);
+
+struct ButtonPlace {
+    Vector2 corner{0.5f, 0.5f};  // anchor and pivot, in the parent's rect (0-1)
+    Vector2 offset;              // reference pixels from that corner
+    float side = 190.0f;         // reference pixels: easy for a small finger
+};
+
+// A round picture button with press feedback, its picture one of the screens' own (named
+// as in content/ui); a missing picture is warned about and the button stays bare.
+Button& CreateRoundButton(const std::string& name, Transform& parent, const ButtonPlace& place,
+                          const UiPictures* pictures, const std::string& picture);
 
 // The full-screen loading spinner over a dimmed screen that takes every tap meanwhile:
 // hidden until toggled on. A ring of dots fading round, drawn at run time.

@@ -1,3 +1,4 @@
+#include "platform/core/GameObject.h"
 #include "startup/MainSceneController.h"
 
 #include "content/ContentError.h"
@@ -85,10 +86,12 @@ void MainSceneController::ShowSeasonalBackground() {
 void MainSceneController::Update() {
     // The screens draw over the world: behind the game stage, which has the world's own
     // backdrop, the seasonal background steps aside.
-    if (!m_background) return;
     const UIManager* views = UIManager::Instance();
     const UIView* current = views ? views->CurrentView() : nullptr;
-    const bool shown = m_background->GetTexture() && !(current && current->Id() == kGameView);
+    const bool playing = current && current->Id() == kGameView;
+    if (m_sceneryLayer && m_sceneryLayer->ActiveSelf() == playing) m_sceneryLayer->SetActive(!playing);
+    if (!m_background) return;
+    const bool shown = m_background->GetTexture() && !playing;
     if (m_background->Enabled() != shown) m_background->SetEnabled(shown);
 }
 

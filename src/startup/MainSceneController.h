@@ -13,6 +13,7 @@
 
 namespace quodra {
 
+class GameObject;
 class RawImage;
 class Spinner;
 struct StartLevelRequest;
@@ -22,6 +23,7 @@ public:
     // Configuration.
     Ref<Spinner> m_loader;
     Ref<RawImage> m_background;
+    Ref<GameObject> m_sceneryLayer;  // the world scenery of the home screen and level grid
 
     // Shows (true) or hides (false) the spinner.
     void ToggleLoader(bool display);
