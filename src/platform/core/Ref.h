@@ -1,5 +1,6 @@
-// A liveness-checked reference to a GameObject or Component. It reads as empty once its
-// target is destroyed, so code can hold one across frames safely (a raw pointer cannot).
+// A liveness-checked reference to a GameObject, a Component or a Transform (which lives
+// as long as its object). It reads as empty once its target is destroyed, so code can
+// hold one across frames safely (a raw pointer cannot).
 #pragma once
 
 #include "platform/core/Object.h"
@@ -9,13 +10,19 @@
 
 namespace quodra {
 
+class Transform;
+
+// The liveness record a Ref watches.
+inline std::shared_ptr<const ObjectLife> LifeOf(const Object& object) { return object.Life(); }
+std::shared_ptr<const ObjectLife> LifeOf(const Transform& transform);  // its GameObject's
+
 template <class T>
 class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : m_target(target) {
-        if (target) m_life = static_cast<const Object*>(target)->Life();
+        if (target) m_life = LifeOf(*target);
     }
     template <class U>
         requires std::is_convertible_v<U*, T*>

@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
@@ -108,5 +109,7 @@ void Transform::SetSiblingIndex(int index) {
 void Transform::SetAsLastSibling() {
     SetSiblingIndex(m_parent ? m_parent->ChildCount() : static_cast<int>(m_owner.GetScene().RootObjects().size()));
 }
+
+std::shared_ptr<const ObjectLife> LifeOf(const Transform& transform) { return transform.GetGameObject().Life(); }
 
 }  // namespace quodra

@@ -6,6 +6,7 @@
 #include "platform/ui/IBeginDragHandler.h"
 #include "platform/ui/IDragHandler.h"
 #include "platform/ui/IEndDragHandler.h"
+#include "platform/ui/IInitializePotentialDragHandler.h"
 #include "platform/ui/IPointerClickHandler.h"
 #include "platform/ui/IPointerDownHandler.h"
 #include "platform/ui/IPointerUpHandler.h"
@@ -146,7 +147,10 @@ void EventSystem::Press(Pointer& p, GameObject* hit) {
     p.pressTarget = down ? down : p.clickTarget ? p.clickTarget.Get() : p.upTarget.Get();
     const PointerEventData event{p.id, p.position, {}, p.pressPosition, hit, false};
     const Ref<GameObject> downTarget = down;
+    const Ref<GameObject> dragTarget = p.dragTarget;
     Execute<IPointerDownHandler>(downTarget, [&event](IPointerDownHandler& h) { h.OnPointerDown(event); });
+    Execute<IInitializePotentialDragHandler>(
+        dragTarget, [&event](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(event); });
 }
 
 void EventSystem::Move(Pointer& p, Vector2 delta, GameObject* hit) {
@@ -199,6 +203,11 @@ bool EventSystem::IsTouchingUI() const {
     if (IsPointerOverUI()) return true;
     const std::vector<Touch>& touches = Input::Touches();
     return !touches.empty() && IsPointerOverUI(touches.front().fingerId);
+}
+
+bool EventSystem::IsPointerDown(int pointerId) const {
+    const Pointer* p = Find(pointerId);
+    return p && p->down;
 }
 
 bool EventSystem::IsPointerOverUI(int pointerId) const {

@@ -6,6 +6,8 @@
 // - down: to the nearest object at or above the hit object with an
 //   IPointerDownHandler; up: to the one with an IPointerUpHandler found at the down,
 //   wherever the pointer is when it goes up;
+// - potential drag: at the down, after it, to the object that would take a drag, if it
+//   has IInitializePotentialDragHandler components (a scroller stops its coast);
 // - click: when the pointer goes up over an object whose click handler is the one it
 //   went down on;
 // - drag: once the pointer has moved DragThreshold pixels from where it went down, begin,
@@ -67,6 +69,10 @@ public:
     // The primary pointer, or else the first touch, over such an element: a tap meant for
     // the screen's controls rather than for the world behind them.
     bool IsTouchingUI() const;
+
+    // Whether that pointer (a finger id or PointerState::MouseId) is down: pressed and
+    // neither up nor lost, as of the last frame processed.
+    bool IsPointerDown(int pointerId) const;
 
     // Screen pixels a pointer moves before a drag begins (default 10).
     float DragThreshold() const { return m_dragThreshold; }

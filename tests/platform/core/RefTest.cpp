@@ -95,6 +95,19 @@ TEST(RefTest, RefsToADestroyedComponentGoEmptyButItsObjectStays) {
     EXPECT_FALSE(refs.asMiddle);
 }
 
+TEST(RefTest, ARefToATransformLivesAsLongAsItsObject) {
+    testing::TestRuntime runtime;
+    GameObject* object = GameObject::Create("A");
+    const Ref<Transform> ref = &object->GetTransform();
+    runtime.Step();
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(&ref->GetGameObject(), object);
+    Destroy(object);
+    EXPECT_TRUE(ref);  // until the frame ends, like the object
+    runtime.Step();
+    EXPECT_FALSE(ref);
+}
+
 TEST(RefTest, RefsToChildrenGoEmptyWithTheirParent) {
     testing::TestRuntime runtime;
     GameObject* parent = GameObject::Create("P");

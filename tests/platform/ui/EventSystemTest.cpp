@@ -6,6 +6,7 @@
 #include "platform/ui/IBeginDragHandler.h"
 #include "platform/ui/IDragHandler.h"
 #include "platform/ui/IEndDragHandler.h"
+#include "platform/ui/IInitializePotentialDragHandler.h"
 #include "platform/ui/IPointerClickHandler.h"
 #include "platform/ui/IPointerDownHandler.h"
 #include "platform/ui/IPointerUpHandler.h"
@@ -271,6 +272,42 @@ TEST(EventSystemTest, ADragTakenByAScrollViewCancelsTheButtonPressUnderIt) {
     events.Process(Down({960, 540}));
     events.Process(Up({962, 540}));
     EXPECT_EQ(clicks, 1);
+}
+
+// A scroll view that wants to hear of every press that may become its drag.
+class CatchRecorder : public DragRecorder, public IInitializePotentialDragHandler {
+public:
+    explicit CatchRecorder(Journal& journal) : DragRecorder(journal), m_journal(journal) {}
+    void OnInitializePotentialDrag(const PointerEventData&) override { m_journal.push_back(Name() + ".catch"); }
+
+private:
+    Journal& m_journal;
+};
+
+TEST(EventSystemTest, APressReachesTheObjectThatWouldTakeItsDragAfterTheDown) {
+    UiWorld world;
+    Journal journal;
+    Image* scroll = world.Box("Scroll", {960, 540}, {1000, 400});
+    scroll->GetGameObject().AddComponent<CatchRecorder>(journal);
+    world.Box("Cell", {500, 200}, {100, 100}, &scroll->GetTransform())->GetGameObject().AddComponent<TapRecorder>(
+        journal);
+    world.Box("Outside", {200, 900}, {100, 100})->GetGameObject().AddComponent<TapRecorder>(journal);
+    EventSystem& events = world.ui.Events();
+
+    // On the cell: the cell is pressed, and the scroll above it hears of it too.
+    events.Process(Down({960, 540}));
+    EXPECT_TRUE(events.IsPointerDown(PointerState::MouseId));
+    EXPECT_FALSE(events.IsPointerDown(0));
+    events.Process(Up({960, 540}));
+    EXPECT_FALSE(events.IsPointerDown(PointerState::MouseId));
+    // On the scroll's own rect, and then on an element with no drag handler above it.
+    events.Process(Down({500, 400}));
+    events.Process(Up({500, 400}));
+    events.Process(Down({200, 900}, 3));
+    EXPECT_TRUE(events.IsPointerDown(3));
+    events.Process(Up({200, 900}, 3));
+    EXPECT_EQ(journal, (Journal{"Cell.down", "Scroll.catch", "Cell.up", "Cell.click", "Scroll.catch", "Outside.down",
+                                "Outside.up", "Outside.click"}));
 }
 
 TEST(EventSystemTest, ButtonShrinksWhilePressedAndClicksOnlyWhenInteractable) {
