@@ -25,11 +25,11 @@
 namespace quodra {
 namespace {
 
-void Click() {
+void HomeClick() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("fx_click");
 }
 
-void Haptic() {
+void HomeHaptic() {
     if (HapticManager* haptics = HapticManager::Instance()) haptics->HapticSelection();
 }
 
@@ -69,8 +69,8 @@ void HomeView::ReloadCollectionView() {
 
 void HomeView::OnParentsButtonClicked() {
     if (m_busy) return;
-    Click();
-    Haptic();
+    HomeClick();
+    HomeHaptic();
     if (UIManager* views = UIManager::Instance())
         views->OpenViewAdditive(AgeGateView::kViewId, AccessRequest{m_viewId, "settings"});
 }
@@ -105,7 +105,7 @@ void HomeView::OnWorldCellClicked(std::shared_ptr<const World> world) {
     DataProvider* provider = DataProvider::Instance();
     if (!provider) return;
     m_busy = true;
-    Haptic();
+    HomeHaptic();
     FadeWorldAnimations();
     Broadcaster::RequestToggleLoader(true);
     Ref<HomeView> self(this);

@@ -28,12 +28,12 @@
 namespace quodra {
 namespace {
 
-void Feedback() {
+void GridFeedback() {
     if (HapticManager* haptics = HapticManager::Instance()) haptics->HapticSelection();
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("fx_click");
 }
 
-void OpenView(const std::string& id, std::any parameters = {}) {
+void OpenGridView(const std::string& id, std::any parameters = {}) {
     if (UIManager* views = UIManager::Instance()) views->OpenView(id, std::move(parameters));
 }
 
@@ -77,7 +77,7 @@ void LevelSelectionView::Open(std::any parameters) {
     const auto* pair = std::any_cast<WorldInfo>(&parameters);
     if (!pair || !pair->first || !pair->second || !pair->second->Asset()) {
         Log::Error("[LevelSelection] Require a world and its content.");
-        OpenView("menu");
+        OpenGridView("menu");
         return;
     }
     m_worldInfo = *pair;
@@ -177,7 +177,7 @@ void LevelSelectionView::OnSwipe(bool next) {
 
 void LevelSelectionView::OnArrowButtonClicked(bool next) {
     if (m_busy) return;
-    Feedback();
+    GridFeedback();
     if (m_gridPendingLoading || !m_worldInfo) return;
     DataProvider* provider = DataProvider::Instance();
     if (!provider) return;
@@ -223,7 +223,7 @@ void LevelSelectionView::OnLevelCellClicked(int cellIndex) {
     if (cellIndex < 0 || cellIndex >= static_cast<int>(m_levels.size())) return;
     DataProvider* provider = DataProvider::Instance();
     if (!provider) return;
-    Feedback();
+    GridFeedback();
     m_busy = true;
     const WorldInfo shown = *m_worldInfo;
     const std::shared_ptr<const Level> level = m_levels[static_cast<std::size_t>(cellIndex)];
@@ -247,20 +247,20 @@ void LevelSelectionView::OnLevelCellClicked(int cellIndex) {
             return;
         }
         auto game = std::make_shared<const GameInfo>(shown.first, level, shown.second, content);
-        self->CloseAnimated([game] { OpenView("game", game); });
+        self->CloseAnimated([game] { OpenGridView("game", game); });
     });
 }
 
 void LevelSelectionView::OnReturnButtonClicked() {
     if (Busy()) return;
-    Feedback();
+    GridFeedback();
     m_busy = true;
     if (m_worldInfo) m_releasableAssets.push_back(m_worldInfo->second);
     m_leaving = true;
     Ref<LevelSelectionView> self(this);
     CloseAnimated([self] {
         if (self) self->UnloadReleasableAssetsIfNeeded();
-        OpenView("menu");
+        OpenGridView("menu");
     });
 }
 

@@ -24,11 +24,11 @@ namespace {
 
 constexpr float kBarSeconds = 0.1f;
 
-void PlaySound(const char* id) {
+void PlayCardSound(const char* id) {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(id);
 }
 
-void Show(const Ref<GameObject>& object, bool shown) {
+void SetShown(const Ref<GameObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }
 
@@ -66,7 +66,7 @@ void WorldCell::OnDisable() {
 }
 
 void WorldCell::OnCellClick() {
-    PlaySound("fx_click");
+    PlayCardSound("fx_click");
     const std::shared_ptr<WorldCellContext> context = Context();
     if (!context) return;
     // The centred card is the one the strip stands on, whatever its pose's exact scale.
@@ -84,28 +84,28 @@ void WorldCell::UpdateContent(const WorldCellData& data) {
 }
 
 void WorldCell::ShowWorld() {
-    Show(m_worldPanel, true);
-    Show(m_errorPanel, false);
-    Show(m_downloadPanel, false);
+    SetShown(m_worldPanel, true);
+    SetShown(m_errorPanel, false);
+    SetShown(m_downloadPanel, false);
     if (m_cellBackground) m_cellBackground->SetSprite(m_itemData.World->IconBackground());
     if (m_nameLabel) m_nameLabel->SetText(m_itemData.Name, m_itemData.ColorTop, m_itemData.ColorBottom);
     RestartWorldAnimation();
 }
 
 void WorldCell::ShowDownload() {
-    Show(m_worldPanel, false);
-    Show(m_downloadPanel, true);
+    SetShown(m_worldPanel, false);
+    SetShown(m_downloadPanel, true);
     if (m_cellBackground) m_cellBackground->SetSprite(m_downloadBackground);
     const DataProvider* provider = DataProvider::Instance();
     if (provider && provider->Preloading()) {
-        Show(m_errorPanel, false);
+        SetShown(m_errorPanel, false);
         const float fraction = provider->PreloadRemainingProgress().value_or(0.0f);
         if (m_loadingBar) m_loadingBar->SetProgress(fraction, true, kBarSeconds);
         if (m_loadingLabel) m_loadingLabel->SetText(PercentText(fraction));
     } else if (provider && provider->RequirePreload()) {
         ShowError();
     } else {
-        Show(m_errorPanel, false);
+        SetShown(m_errorPanel, false);
         if (m_loadingBar) m_loadingBar->SetProgress(1.0f, true, kBarSeconds);
         if (m_loadingLabel) m_loadingLabel->SetText(Localize("data.preload.finished"));
     }
@@ -114,7 +114,7 @@ void WorldCell::ShowDownload() {
 }
 
 void WorldCell::ShowError() {
-    Show(m_errorPanel, true);
+    SetShown(m_errorPanel, true);
     if (m_errorLabel) m_errorLabel->SetText(PreloadErrorText());
 }
 
@@ -143,7 +143,7 @@ void WorldCell::PlaceWorldAnimation(const std::shared_ptr<const AnimationTemplat
     instance->SetActive(true);
     instance->GetTransform().SetAsLastSibling();
     if (m_worldPanel) m_worldPanel->GetTransform().SetAsLastSibling();  // the name draws over it
-    instance->GetTransform().SetLocalPosition(Vector3::Zero());
+    instance->GetTransform().SetLocalPosition(Vector3{});
     instance->GetTransform().SetLocalScale({kWorldAnimationScale, kWorldAnimationScale, 0.0f});
     instance->AddComponent<CanvasGroup>();  // the home screen fades it when a world opens
     m_worldAnimation = Ref<GameObject>(instance);
@@ -156,7 +156,7 @@ void WorldCell::DestroyWorldAnimation() {
 }
 
 void WorldCell::UpdatePosition(float position) {
-    PlaySound("fx_swoosh");
+    PlayCardSound("fx_swoosh");
     m_currentPosition = position;
     if (m_animator && m_animator->IsActiveAndEnabled()) {
         m_animator->Play(kScrollState, position);
@@ -178,7 +178,7 @@ void WorldCell::OnDataPreloadingProgressed(float fraction) {
 void WorldCell::OnDataPreloadingFinished(bool succeeded, std::exception_ptr) {
     if (!m_itemData.IsLoadingPlaceholder) return;
     if (succeeded) {
-        Show(m_errorPanel, false);
+        SetShown(m_errorPanel, false);
         if (m_loadingLabel) m_loadingLabel->SetText(Localize("data.preload.finished"));
     } else {
         ShowError();
