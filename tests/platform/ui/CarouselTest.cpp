@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"BetweenItems", 10, 3.5f, false, {{2, 0.125f}, {3, 0.375f}, {4, 0.625f}, {5, 0.875f}}},
         LayoutCase{"FirstWithoutLoop", 10, 0.0f, false, {{0, 0.5f}, {1, 0.75f}, {2, 1.0f}}},
         LayoutCase{"LastWithoutLoop", 5, 4.0f, false, {{2, 0.0f}, {3, 0.25f}, {4, 0.5f}}},
-        LayoutCase{"LoopWrapsBeforeTheFirst", 10, 0.0f, true, {{8, 0.0f}, {9, 0.25f}, {0, 0.5f}, {1, 0.75f}, {2, 1.0f}}},
+        LayoutCase{
+            "LoopWrapsBeforeTheFirst", 10, 0.0f, true, {{8, 0.0f}, {9, 0.25f}, {0, 0.5f}, {1, 0.75f}, {2, 1.0f}}},
         LayoutCase{"LoopWrapsAfterTheLast", 10, 9.5f, true, {{8, 0.125f}, {9, 0.375f}, {0, 0.625f}, {1, 0.875f}}},
         LayoutCase{"LoopNegativePosition", 10, -0.5f, true, {{8, 0.125f}, {9, 0.375f}, {0, 0.625f}, {1, 0.875f}}},
         // Five slots, three items: each shows once, at its nearest place.
@@ -168,7 +169,8 @@ TEST(CarouselViewTest, CellsAreMadeOnceAndReboundOnlyWhenTheirItemChanges) {
     std::vector<NumberCell*> visible = view->Visible();
     ASSERT_EQ(visible.size(), expected.size());
     for (const CarouselPlace& p : expected) {
-        const auto it = std::find_if(visible.begin(), visible.end(), [&p](NumberCell* c) { return c->Index() == p.index; });
+        const auto it =
+            std::find_if(visible.begin(), visible.end(), [&p](NumberCell* c) { return c->Index() == p.index; });
         ASSERT_NE(it, visible.end()) << "item " << p.index;
         EXPECT_EQ((*it)->shown, 100 + p.index);
         EXPECT_FLOAT_EQ((*it)->place, p.place);
