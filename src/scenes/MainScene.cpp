@@ -26,6 +26,7 @@
 #include "services/InputManager.h"
 #include "services/ParticleManager.h"
 #include "startup/MainSceneController.h"
+#include "startup/StartLevelRequest.h"
 
 #include <memory>
 #include <string>
@@ -90,7 +91,9 @@ void BuildMain() {
     controller->m_loader = Ref<Spinner>(&loader);
     controller->m_background = Ref<RawImage>(backgroundImage);
     controller->m_sceneryLayer = Ref<GameObject>(&scenery);
-    if (Runtime::Current().Find<AutoplayRequest>()) GameObject::Create("ScreenPlayer")->AddComponent<ScreenPlayer>();
+    // A level asked for at the start is played alone; otherwise the bot goes through the screens.
+    if (Runtime::Current().Find<AutoplayRequest>() && !Runtime::Current().Find<StartLevelRequest>())
+        GameObject::Create("ScreenPlayer")->AddComponent<ScreenPlayer>();
 }
 
 }  // namespace quodra::scenes

@@ -156,11 +156,14 @@ TEST(GameViewTest, WithoutAGameInfoItSaysSoAndGoesHome) {
     ASSERT_TRUE(screen.ready) << screen.startup.WhyNot();
     LogCapture log;
     UIManager::Instance()->OpenView(GameView::kViewId, std::string("not a level"));
-    RunUntil(screen.runtime, [] { return false; }, 5);
+    // The home screen closes first.
+    const auto said = [&log] {
+        for (const std::string& line : log.Messages(LogLevel::Error))
+            if (line == "[Game] Require a valid GameInfo.") return true;
+        return false;
+    };
+    EXPECT_TRUE(RunUntil(screen.runtime, said, 120));
     EXPECT_FALSE(Game()->LoadedGameInfo());
-    bool said = false;
-    for (const std::string& line : log.Messages(LogLevel::Error)) said |= line == "[Game] Require a valid GameInfo.";
-    EXPECT_TRUE(said);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ bool Showing(const char* id) {
 struct Home : testing::ScreenFixture {
     Home() {
         testing::PreparePointerPath(runtime);
-        ready = startup.Loaded() && RunUntil(runtime, [] { return Showing(HomeView::kViewId); }, 900);
+        ready = startup.Loaded() && testing::RunUntilWithin(runtime, [] { return Showing(HomeView::kViewId); }, 30);
         if (!ready) return;
         Seconds(1.0);  // the open animation and the strip's first scroll
         home = dynamic_cast<HomeView*>(CurrentView());
@@ -57,7 +57,7 @@ struct Home : testing::ScreenFixture {
     void TapCard(int index) { TapButton(Card(index)->GetGameObject()); }
     LevelSelectionView* OpenFirstWorld() {
         TapCard(strip->SelectedIndex());
-        if (!RunUntil(runtime, [] { return Showing(LevelSelectionView::kViewId); }, 600)) return nullptr;
+        if (!testing::RunUntilWithin(runtime, [] { return Showing(LevelSelectionView::kViewId); }, 30)) return nullptr;
         Seconds(1.0);  // the tiles pop in
         return dynamic_cast<LevelSelectionView*>(CurrentView());
     }
@@ -114,7 +114,7 @@ TEST(HomeScreenPlayTest, TwoQuickTapsOnTheCentredCardOpenTheWorldOnce) {
     const Vector2 at = game.ButtonOnScreen(game.Card(0)->GetGameObject());
     game.Tap(at);
     game.Tap(at);
-    ASSERT_TRUE(RunUntil(game.runtime, [] { return Showing(LevelSelectionView::kViewId); }, 600));
+    ASSERT_TRUE(testing::RunUntilWithin(game.runtime, [] { return Showing(LevelSelectionView::kViewId); }, 30));
     game.Seconds(1.0);
     EXPECT_EQ(DataProvider::Instance()->HeldAssets(), held + 1);
 }
@@ -149,13 +149,13 @@ TEST(LevelGridPlayTest, CompletedLevelsShowTheirColourAndTheArrowsChangeTheWorld
     const std::size_t held = DataProvider::Instance()->HeldAssets();
     game.TapButton(*grid->m_nextButton);
     game.TapButton(*grid->m_nextButton);
-    ASSERT_TRUE(RunUntil(game.runtime, [grid] { return !grid->GridPendingLoading(); }, 600));
+    ASSERT_TRUE(testing::RunUntilWithin(game.runtime, [grid] { return !grid->GridPendingLoading(); }, 30));
     EXPECT_EQ(grid->ShownWorld()->first->ID(), worlds[1]->ID());
     EXPECT_EQ(DataProvider::Instance()->HeldAssets(), held);
 
     // Home gives the shown world back.
     game.TapButton(grid->GetTransform().Find("ReturnButton")->GetGameObject());
-    ASSERT_TRUE(RunUntil(game.runtime, [] { return Showing(HomeView::kViewId); }, 600));
+    ASSERT_TRUE(testing::RunUntilWithin(game.runtime, [] { return Showing(HomeView::kViewId); }, 30));
     EXPECT_EQ(DataProvider::Instance()->HeldAssets(), held - 1);
 }
 
@@ -177,7 +177,7 @@ TEST(LevelGridPlayTest, ASwipeAcrossTheTilesChangesTheWorldAndStartsNoLevel) {
     game.Input().MouseUp(from + Vector2{160.0f, 0.0f});
     game.Frames(1);
     EXPECT_TRUE(grid->GridPendingLoading());
-    ASSERT_TRUE(RunUntil(game.runtime, [grid] { return !grid->GridPendingLoading(); }, 600));
+    ASSERT_TRUE(testing::RunUntilWithin(game.runtime, [grid] { return !grid->GridPendingLoading(); }, 30));
     game.Seconds(1.0);
     EXPECT_TRUE(Showing(LevelSelectionView::kViewId)) << "the tile was clicked";
     EXPECT_EQ(grid->ShownWorld()->first->ID(), worlds.back()->ID());

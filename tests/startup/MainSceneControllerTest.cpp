@@ -108,7 +108,8 @@ TEST(MainSceneControllerTest, AnUnknownLevelIsNamedInOneErrorAndTheHomeScreenOpe
         // come or failed to (offline here, after the download's retries).
         testing::RunUntilWithin(scene.runtime, [&] { return !log.Messages(LogLevel::Error).empty(); }, 30);
         RunUntil(scene.runtime, [] { return false; }, 10);
-        EXPECT_EQ(CurrentView(), nullptr);  // no home view yet: nothing is current
+        ASSERT_NE(CurrentView(), nullptr);
+        EXPECT_EQ(CurrentView()->Id(), "menu");
         const std::vector<std::string> errors = log.Messages(LogLevel::Error);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(std::string("The level ") + level + " cannot be played"), std::string::npos)
