@@ -165,7 +165,7 @@ void AddHomeScreen(Transform& canvas, const Ref<RawImage>& scenery, const std::s
     GameObject& backdrop = CreateFilling("WorldBackground", object.GetTransform());
     auto* behind = backdrop.AddComponent<RawImage>();
     behind->SetFit(ImageFit::Cover);
-    behind->SetColor(Color{1.0f, 1.0f, 1.0f, 0.45f});  // the season shows through
+    behind->SetColor(Color{1.0f, 1.0f, 1.0f, 0.35f});  // the season shows through
     behind->SetEnabled(false);
 
     GameObject& strip = CreateFilling("Worlds", object.GetTransform());
