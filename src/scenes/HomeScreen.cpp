@@ -35,6 +35,8 @@ namespace {
 constexpr float kCardSide = 600.0f;      // reference pixels, the centred card
 constexpr float kCardRise = 40.0f;       // the strip sits a little above the middle
 constexpr float kMascotScale = 55.0f;    // canvas units per skeleton unit: the cub about 290 tall
+// The panda cub of the splash, as the baker names animations/mascot.
+constexpr std::string_view kMascotSkeleton = "48cf9c34-0d77-8a87-aa95-28f3febdc31b";
 constexpr float kItemSpacing = 760.0f;   // a drag this long moves one card (the clip's spacing)
 
 GameObject& Child(const std::string& name, Transform& parent) { return CreateFilling(name, parent); }
@@ -62,21 +64,21 @@ GradientStrokeLabel& AddName(Transform& parent) {
     return *label;
 }
 
-ProgressBar& AddBar(Transform& parent, const UiPictures* pictures, const std::shared_ptr<SpriteSet>& sprites) {
+ProgressBar& AddBar(Transform& parent, const UiPictures* pictures) {
     GameObject& container = Child("LoadingBar", parent);
     Place(container, {0.5f, 0.0f}, {440.0f, 64.0f}, {0.0f, 70.0f});
     auto* frame = container.AddComponent<Image>();
     if (const PictureRef* ref = pictures ? pictures->Find("bar-frame") : nullptr) container.AddComponent<UiPicture>(*ref);
     else frame->SetColor(Color::FromBytes(0xFF, 0xFF, 0xFF));
     GameObject& mask = Child("Mask", container.GetTransform());
+    RectTransform::Of(mask).SetOffsetMin({0.0f, 12.0f});  // inside the frame's rim
+    RectTransform::Of(mask).SetOffsetMax({0.0f, -12.0f});
     mask.AddComponent<RectMask>();
     GameObject& fill = Child("Fill", mask.GetTransform());
     auto* content = fill.AddComponent<RawImage>();
-    std::shared_ptr<Texture> white = Texture::Create(1, 1);
-    white->SetPixel(0, 0, Color::White());
-    white->MarkChanged();
-    content->SetTexture(white);
-    content->SetColor(Color::FromBytes(0x7E, 0xC8, 0x50));
+    // The stripes' tile is twice as wide as high: this many repeat along the bar.
+    content->SetUvRect({0.0f, 0.0f, 440.0f / 40.0f / 2.0f, 1.0f});
+    if (const PictureRef* ref = pictures ? pictures->Find("bar-fill") : nullptr) fill.AddComponent<UiPicture>(*ref);
     auto* bar = container.AddComponent<ProgressBar>();
     bar->m_mask = Ref<RectTransform>(&RectTransform::Of(mask));
     bar->m_contentImage = Ref<RawImage>(content);
@@ -84,8 +86,7 @@ ProgressBar& AddBar(Transform& parent, const UiPictures* pictures, const std::sh
     bar->m_leftMargin = 8.0f;
     bar->m_rightMargin = 8.0f;
     bar->m_minWidth = 40.0f;
-    bar->m_animatedScroll = {0.4f, 0.0f};
-    (void)sprites;
+    bar->m_animatedScroll = {-0.6f, 0.0f};  // the stripes run forward
     return *bar;
 }
 
@@ -117,12 +118,13 @@ GameObject* BuildWorldCell(Transform* parent, const UiPictures* pictures, const 
 
     GameObject& download = Child("DownloadPanel", container.GetTransform());
     GameObject& mascot = Child("Mascot", download.GetTransform());
-    Place(mascot, {0.5f, 0.5f}, {10.0f, 10.0f}, {0.0f, -110.0f});
+    Place(mascot, {0.5f, 0.5f}, {10.0f, 10.0f}, {0.0f, -75.0f});
     mascot.GetTransform().SetLocalScale({kMascotScale, kMascotScale, 1.0f});
     auto* cub = mascot.AddComponent<SkeletonAnimation>();
+    cell->m_mascotGuid = std::string(kMascotSkeleton);
     mascot.AddComponent<UiSkeletonRenderer>();
     cell->m_mascotAnimation = Ref<SkeletonAnimation>(cub);
-    cell->m_loadingBar = Ref<ProgressBar>(&AddBar(download.GetTransform(), pictures, sprites));
+    cell->m_loadingBar = Ref<ProgressBar>(&AddBar(download.GetTransform(), pictures));
     GameObject& percent = Child("LoadingLabel", download.GetTransform());
     Place(percent, {0.5f, 0.0f}, {kCardSide - 60.0f, 90.0f}, {0.0f, 140.0f});
     Text& loading = CreateLabel("Text", percent.GetTransform(), "",
@@ -137,7 +139,7 @@ GameObject* BuildWorldCell(Transform* parent, const UiPictures* pictures, const 
                                   {.size = 44, .outline = 5.0f, .outlineColor = Color::FromBytes(0x1D, 0x4E, 0x89)});
     cell->m_errorLabel = Ref<Text>(&errorText);
     Button& reload = CreateRoundButton("ReloadButton", error.GetTransform(),
-                                       {.corner = {1.0f, 0.0f}, .offset = {-30.0f, 30.0f}, .side = 150.0f}, pictures,
+                                       {.corner = {0.5f, 0.5f}, .offset = {0.0f, -40.0f}, .side = 190.0f}, pictures,
                                        "button-replay");
     reload.OnClick.Subscribe(cell, &WorldCell::OnReloadButtonClicked);
     cell->m_errorPanel = Ref<GameObject>(&error);

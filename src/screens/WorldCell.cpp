@@ -47,6 +47,14 @@ std::string WorldCell::PercentText(float fraction) {
 void WorldCell::Initialize() {
     CarouselCell::Initialize();
     if (m_button) m_button->OnClick.Subscribe(this, &WorldCell::OnCellClick);
+    const std::shared_ptr<WorldCellContext> context = Context();
+    if (!context || m_mascotGuid.empty() || !m_mascotAnimation) return;
+    Ref<WorldCell> self(this);
+    context->animations.Get(m_mascotGuid, [self](const std::shared_ptr<const AnimationTemplate>& mascot) {
+        if (!self || !self->m_mascotAnimation) return;
+        self->m_mascotAnimation->SetSkeleton(mascot);
+        if (self->m_itemData.IsLoadingPlaceholder) self->m_mascotAnimation->PlayDefault(0);
+    });
 }
 
 void WorldCell::OnEnable() {
@@ -110,7 +118,7 @@ void WorldCell::ShowDownload() {
         if (m_loadingLabel) m_loadingLabel->SetText(Localize("data.preload.finished"));
     }
     DestroyWorldAnimation();
-    if (m_mascotAnimation) m_mascotAnimation->PlayDefault(0);
+    if (m_mascotAnimation && m_mascotAnimation->Skeleton()) m_mascotAnimation->PlayDefault(0);
 }
 
 void WorldCell::ShowError() {

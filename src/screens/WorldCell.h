@@ -50,6 +50,7 @@ public:
     Ref<SkeletonAnimation> m_mascotAnimation;
     std::shared_ptr<const Sprite> m_downloadBackground;
     Ref<Transform> m_shadowEffect;  // the part of the card the world animation stands on
+    std::string m_mascotGuid;       // the mascot's skeleton asset, loaded with the cards' animations
 
     void Initialize() override;
     void UpdateContent(const WorldCellData& data) override;

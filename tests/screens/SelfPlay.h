@@ -58,6 +58,10 @@ inline void PrepareSelfPlay(TestRuntime& runtime, const std::string& level) {
 // The real scenes on a test runtime, and a finger on their screen through the input
 // system. A fixture derives from it and prepares the level it wants in its constructor.
 struct ScreenFixture {
+    ScreenFixture() = default;
+    // The downloadable worlds fetched from there.
+    explicit ScreenFixture(const std::string& contentUrl) : startup(runtime, false, contentUrl) {}
+
     void Frames(int count) { RunUntil(runtime, [] { return false; }, count); }
     void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
     InputSystem& Input() { return runtime->FindOrInstall<InputSystem>(); }
