@@ -34,7 +34,7 @@ namespace {
 
 constexpr float kCardSide = 600.0f;      // reference pixels, the centred card
 constexpr float kCardRise = 40.0f;       // the strip sits a little above the middle
-constexpr float kMascotScale = 55.0f;    // canvas units per skeleton unit: the cub about 290 tall
+constexpr float kMascotScale = 45.0f;    // canvas units per skeleton unit: the cub about 235 tall
 // The panda cub of the splash, as the baker names animations/mascot.
 constexpr std::string_view kMascotSkeleton = "48cf9c34-0d77-8a87-aa95-28f3febdc31b";
 constexpr float kItemSpacing = 760.0f;   // a drag this long moves one card (the clip's spacing)
@@ -118,7 +118,7 @@ GameObject* BuildWorldCell(Transform* parent, const UiPictures* pictures, const 
 
     GameObject& download = Child("DownloadPanel", container.GetTransform());
     GameObject& mascot = Child("Mascot", download.GetTransform());
-    Place(mascot, {0.5f, 0.5f}, {10.0f, 10.0f}, {0.0f, -75.0f});
+    Place(mascot, {0.5f, 0.5f}, {10.0f, 10.0f}, {0.0f, -140.0f});
     mascot.GetTransform().SetLocalScale({kMascotScale, kMascotScale, 1.0f});
     auto* cub = mascot.AddComponent<SkeletonAnimation>();
     cell->m_mascotGuid = std::string(kMascotSkeleton);
@@ -126,20 +126,22 @@ GameObject* BuildWorldCell(Transform* parent, const UiPictures* pictures, const 
     cell->m_mascotAnimation = Ref<SkeletonAnimation>(cub);
     cell->m_loadingBar = Ref<ProgressBar>(&AddBar(download.GetTransform(), pictures));
     GameObject& percent = Child("LoadingLabel", download.GetTransform());
-    Place(percent, {0.5f, 0.0f}, {kCardSide - 60.0f, 90.0f}, {0.0f, 140.0f});
+    Place(percent, {0.5f, 0.0f}, {440.0f, 64.0f}, {0.0f, 70.0f});  // on the bar
     Text& loading = CreateLabel("Text", percent.GetTransform(), "",
-                                {.size = 64, .outline = 6.0f, .outlineColor = Color::FromBytes(0x1D, 0x4E, 0x89)});
+                                {.size = 46, .outline = 5.0f, .outlineColor = Color::FromBytes(0x1D, 0x4E, 0x89)});
     cell->m_loadingLabel = Ref<Text>(&loading);
     cell->m_downloadPanel = Ref<GameObject>(&download);
 
     GameObject& error = Child("ErrorPanel", container.GetTransform());
     GameObject& message = Child("ErrorLabel", error.GetTransform());
-    Place(message, {0.5f, 1.0f}, {kCardSide - 60.0f, 200.0f}, {0.0f, -30.0f});
+    Place(message, {0.5f, 1.0f}, {kCardSide - 60.0f, 150.0f}, {0.0f, -20.0f});
+    message.AddComponent<Image>()->SetColor(Color{1.0f, 1.0f, 1.0f, 0.92f});  // the words stand clear of the cub
     Text& errorText = CreateLabel("Text", message.GetTransform(), "",
-                                  {.size = 44, .outline = 5.0f, .outlineColor = Color::FromBytes(0x1D, 0x4E, 0x89)});
+                                  {.size = 40, .top = Color::FromBytes(0x1D, 0x4E, 0x89),
+                                   .bottom = Color::FromBytes(0x1D, 0x4E, 0x89)});
     cell->m_errorLabel = Ref<Text>(&errorText);
     Button& reload = CreateRoundButton("ReloadButton", error.GetTransform(),
-                                       {.corner = {0.5f, 0.5f}, .offset = {0.0f, -40.0f}, .side = 190.0f}, pictures,
+                                       {.corner = {0.5f, 0.0f}, .offset = {0.0f, 20.0f}, .side = 150.0f}, pictures,
                                        "button-replay");
     reload.OnClick.Subscribe(cell, &WorldCell::OnReloadButtonClicked);
     cell->m_errorPanel = Ref<GameObject>(&error);
