@@ -41,9 +41,18 @@ TEST(UiPicturesTest, ListsEachPictureByNameAndRefusesWhatIsNotOne) {
     }
 }
 
-// The build's own bake: the game screen's buttons and the hint's crayon, each a picture that decodes
-// at 256 pixels.
-TEST(UiPicturesTest, TheBakedButtonsLoadThroughTheGamesLoader) {
+// The build's own bake: every picture a screen asks for by name decodes, at 256 pixels on its longer
+// side (big enough for a button 120 reference pixels and up) and in its drawing's proportions.
+TEST(UiPicturesTest, TheBakedScreenPicturesLoadThroughTheGamesLoader) {
+    struct Expected {
+        const char* name;
+        int width, height;
+    };
+    const Expected expected[] = {
+        {"button-return", 256, 256}, {"button-replay", 256, 256}, {"button-next", 256, 256}, {"pen", 256, 256},
+        {"button-parents", 256, 256}, {"button-arrow-next", 256, 256}, {"button-arrow-previous", 256, 256},
+        {"button-home", 256, 256}, {"cell-normal", 256, 256}, {"cell-complete", 256, 256}, {"cell-lines", 256, 256},
+        {"cell-shine", 256, 256}, {"card-download", 256, 256}, {"bar-frame", 256, 32}, {"bar-fill", 256, 128}};
     namespace fs = std::filesystem;
     const fs::path embedded = fs::path(QUODRA_TEST_ASSETS_DIR) / "content";
     ASSERT_TRUE(fs::exists(embedded / "catalogue.json")) << "the build bakes the content before the tests";
@@ -54,9 +63,9 @@ TEST(UiPicturesTest, TheBakedButtonsLoadThroughTheGamesLoader) {
     const std::shared_ptr<const UiPictures>& list = answer.object;
     ASSERT_NE(list, nullptr) << answer.error;
     AssetSystem& assets = rig.Delivery().Assets();
-    for (const char* name : {"button-return", "button-replay", "button-next", "pen"}) {
-        SCOPED_TRACE(name);
-        const PictureRef* picture = list->Find(name);
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.name);
+        const PictureRef* picture = list->Find(e.name);
         ASSERT_NE(picture, nullptr);
         std::shared_ptr<Texture> texture;
         bool loaded = false;
@@ -66,8 +75,8 @@ TEST(UiPicturesTest, TheBakedButtonsLoadThroughTheGamesLoader) {
         });
         ASSERT_TRUE(rig.RunUntil([&] { return loaded; }));
         ASSERT_NE(texture, nullptr);
-        EXPECT_EQ(texture->Width(), 256);  // big enough for a button 120 reference pixels and up
-        EXPECT_EQ(texture->Height(), 256);
+        EXPECT_EQ(texture->Width(), e.width);
+        EXPECT_EQ(texture->Height(), e.height);
         EXPECT_TRUE(assets.Release(picture->texture));
     }
     EXPECT_TRUE(rig.Loader().Release(UiPictures::kGuid));

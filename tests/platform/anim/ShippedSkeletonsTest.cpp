@@ -4,10 +4,12 @@
 
 #include "platform/anim/SkeletonPose.h"
 #include "platform/assets/AssetCollection.h"
+#include "platform/render/Texture.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -79,6 +81,26 @@ SkeletonPose PoseAt(const AnimationTemplate& skeleton, const std::string& name, 
     return pose;
 }
 
+// The outermost pixels of a picture that show: each row's first and last one that is not
+// clear, as 0-1 across the picture from its bottom-left. Every corner of the shape is one
+// of them, so where they all land, the whole shape lies.
+std::vector<Vector2> RowEnds(const Texture& picture) {
+    std::vector<Vector2> ends;
+    const float w = static_cast<float>(picture.Width()), h = static_cast<float>(picture.Height());
+    for (int y = 0; y < picture.Height(); ++y) {
+        int first = -1, last = -1;
+        for (int x = 0; x < picture.Width(); ++x) {
+            if (picture.GetPixel(x, y).a < 0.1f) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        ends.push_back({(first + 0.5f) / w, (y + 0.5f) / h});
+        ends.push_back({(last + 0.5f) / w, (y + 0.5f) / h});
+    }
+    return ends;
+}
+
 TEST(ShippedSkeletonsTest, EveryBakedSkeletonLoadsWithItsPicturesAndADefaultAnimation) {
     const std::vector<Shipped> shipped = LoadShipped();
     ASSERT_FALSE(shipped.empty()) << "the build bakes content/animations into the collections";
@@ -145,6 +167,50 @@ TEST(ShippedSkeletonsTest, FinalesCelebrateOnceAndEndAtRest) {
         EXPECT_LT(PoseGap(data, PoseAt(*s.skeleton, a.name, a.duration), rest), 1e-3f) << "and comes back to it";
     }
     EXPECT_GE(finales, 3);
+}
+
+TEST(ShippedSkeletonsTest, CardAnimationsLoopWithoutEndInsideTheCardAndAboveItsName) {
+    // The card's 1024-pixel square about the origin, in world units; its lower third carries
+    // the world's name, drawn over the animation.
+    constexpr float kHalf = 5.12f;
+    constexpr float kNameTop = -kHalf + 2.0f * kHalf / 3.0f;
+    int cards = 0;
+    for (const Shipped& s : LoadShipped()) {
+        if (!s.skeleton || !EndsWith(s.name, "_card")) continue;
+        SCOPED_TRACE(s.name);
+        ++cards;
+        const SkeletonData& data = s.skeleton->Data();
+        const SkeletonData::Animation& a = *s.skeleton->DefaultAnimation();
+        EXPECT_EQ(data.repeatCount, 0) << "the card loops it while it is centred";
+        EXPECT_LT(PoseGap(data, PoseAt(*s.skeleton, a.name, 0), PoseAt(*s.skeleton, a.name, a.duration)), 1e-3f)
+            << a.name << " loops without a jump";
+
+        std::vector<std::vector<Vector2>> ends;
+        for (std::size_t p = 0; p < data.parts.size(); ++p)
+            ends.push_back(RowEnds(*s.skeleton->PartTexture(static_cast<int>(p))));
+        float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+        for (int step = 0; step <= 60; ++step) {
+            const SkeletonPose pose = PoseAt(*s.skeleton, a.name, a.duration * static_cast<float>(step) / 60.0f);
+            for (std::size_t slot = 0; slot < data.slots.size(); ++slot) {
+                if (pose.SlotColors()[slot].a < 0.01f) continue;
+                const SkeletonData::Slot& shown = data.slots[slot];
+                const Vector2 size = s.skeleton->PartSize(shown.part);
+                const Affine2& place = pose.BoneToSkeleton()[shown.bone];
+                for (const Vector2 end : ends[shown.part]) {
+                    const Vector2 p = place.Apply({(end.x - shown.pivot.x) * size.x, (end.y - shown.pivot.y) * size.y});
+                    left = std::min(left, p.x);
+                    right = std::max(right, p.x);
+                    bottom = std::min(bottom, p.y);
+                    top = std::max(top, p.y);
+                }
+            }
+        }
+        EXPECT_GE(left, -kHalf);
+        EXPECT_LE(right, kHalf);
+        EXPECT_LE(top, kHalf);
+        EXPECT_GE(bottom, kNameTop) << "the name's third of the card stays clear";
+    }
+    EXPECT_GE(cards, 2);
 }
 
 }  // namespace
