@@ -41,7 +41,7 @@ bool ScreenPlayer::Settled(const std::string& viewId) {
     const UIView* view = Current();
     if (!view || view->Id() != viewId || !view->IsOpened()) return false;
     const auto* group = view->GetComponent<CanvasGroup>();
-    if (group && group->Alpha() < 1.0f) return false;
+    if (group && !group->Interactable()) return false;  // still fading in
     const Spinner* loader = FindObjectOfType<Spinner>();
     return !(loader && loader->GetGameObject().ActiveInHierarchy());
 }

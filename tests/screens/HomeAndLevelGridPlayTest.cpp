@@ -16,7 +16,6 @@
 #include "screens/LevelCell.h"
 #include "screens/LevelSelectionView.h"
 #include "screens/SceneryPicture.h"
-#include "screens/ScreenPlayer.h"
 #include "screens/WorldCell.h"
 #include "screens/WorldCellCollectionView.h"
 #include "storage/Player.h"
