@@ -110,6 +110,10 @@ GameObject* BuildWorldCell(Transform* parent, const UiPictures* pictures, const 
     button->SetPressedScale(1.0f);  // the strip poses the card; the press shows in the sound
     cell->m_button = Ref<Button>(button);
     GameObject& shadow = Child("Shadow", container.GetTransform());
+    // A card animation is drawn over the card's 1024-pixel picture, 100 of its pixels a
+    // skeleton unit: at the world animation's scale of 33 it needs the card's size here.
+    const float cardScale = kCardSide / 1024.0f * 100.0f / WorldCell::kWorldAnimationScale;
+    shadow.GetTransform().SetLocalScale({cardScale, cardScale, 1.0f});
     cell->m_shadowEffect = Ref<Transform>(&shadow.GetTransform());
 
     GameObject& world = Child("WorldPanel", container.GetTransform());
