@@ -167,7 +167,8 @@ std::string LaunchOptions::Usage() {
            "  --locale LANGUAGE   play in this language instead of the device's (English, French, "
            "ChineseTraditional...)\n"
            "  --level WORLD/LEVEL after the start, play this level (e.g. farm/cow) instead of the home screen\n"
-           "  --autoplay          the level plays itself: taps and strokes through the input, as a child would\n"
+           "  --autoplay          the game plays itself through the input, as a child would: the screens, then\n"
+           "                      each level (with --level, that level alone)\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n";
 }
