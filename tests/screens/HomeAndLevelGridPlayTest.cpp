@@ -8,6 +8,7 @@
 #include "content/WorldContent.h"
 #include "frame/UIManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/CarouselScroller.h"
 #include "platform/ui/Image.h"
@@ -180,6 +181,43 @@ TEST(LevelGridPlayTest, ASwipeAcrossTheTilesChangesTheWorldAndStartsNoLevel) {
     game.Seconds(1.0);
     EXPECT_TRUE(Showing(LevelSelectionView::kViewId)) << "the tile was clicked";
     EXPECT_EQ(grid->ShownWorld()->first->ID(), worlds.back()->ID());
+}
+
+TEST(LevelGridPlayTest, FromTheLastWorldTheNextArrowGoesToTheFirst) {
+    Home game;
+    ASSERT_TRUE(game.ready);
+    const auto worlds = DataProvider::Instance()->GetAvailableWorlds();
+    const int last = static_cast<int>(worlds.size()) - 1;
+    game.TapCard(last);  // left of the first: the strip wraps
+    game.Seconds(0.5);
+    ASSERT_EQ(game.strip->SelectedIndex(), last);
+    LevelSelectionView* grid = game.OpenFirstWorld();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->ShownWorld()->first->ID(), worlds.back()->ID());
+    game.TapButton(*grid->m_nextButton);
+    ASSERT_TRUE(testing::RunUntilWithin(game.runtime, [grid] { return !grid->GridPendingLoading(); }, 30));
+    EXPECT_EQ(grid->ShownWorld()->first->ID(), worlds.front()->ID());
+}
+
+TEST(LevelGridPlayTest, TheTilesPopInOneAfterTheOther) {
+    Home game;
+    ASSERT_TRUE(game.ready);
+    game.TapCard(0);
+    ASSERT_TRUE(testing::RunUntilWithin(game.runtime, [] { return Showing(LevelSelectionView::kViewId); }, 30));
+    auto* grid = dynamic_cast<LevelSelectionView*>(CurrentView());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(grid->Cells().size(), 6u);
+    // Frame by frame from the open: the tile at index i starts at i x 0.025 s after the
+    // first and takes 0.2 s, so the sixth is still at 0 when the first has started.
+    Transform& first = grid->Cells()[0]->GetTransform();
+    Transform& sixth = grid->Cells()[5]->GetTransform();
+    ASSERT_TRUE(RunUntil(game.runtime, [&] { return first.LocalScale().x > 0.0f; }, 120));
+    const double started = Time::RealTime() - 1.0 / 60.0;
+    ASSERT_TRUE(RunUntil(game.runtime, [&] { return sixth.LocalScale().x > 0.0f; }, 60));
+    EXPECT_NEAR(Time::RealTime() - started, 5 * LevelSelectionView::kShowStep, 1.5 / 60.0);
+    ASSERT_TRUE(RunUntil(game.runtime, [&] { return sixth.LocalScale().x == 1.0f; }, 60));
+    EXPECT_NEAR(Time::RealTime() - started, 5 * LevelSelectionView::kShowStep + LevelSelectionView::kCellScaleSeconds,
+                1.5 / 60.0);
 }
 
 }  // namespace
