@@ -1,6 +1,5 @@
 #include "screens/HomeView.h"
 
-#include "content/ContentError.h"
 #include "content/DataProvider.h"
 #include "content/World.h"
 #include "content/WorldContent.h"
@@ -14,11 +13,11 @@
 #include "platform/ui/RawImage.h"
 #include "screens/AgeGateView.h"
 #include "screens/SceneryPicture.h"
+#include "screens/ScreenContentLoad.h"
 #include "screens/WorldCell.h"
 #include "screens/WorldCellCollectionView.h"
 #include "services/HapticManager.h"
 #include "services/SoundManager.h"
-#include "startup/Broadcaster.h"
 
 #include <utility>
 
@@ -102,36 +101,23 @@ void HomeView::FadeWorldAnimations() {
 
 void HomeView::OnWorldCellClicked(std::shared_ptr<const World> world) {
     if (m_busy || !world) return;
-    DataProvider* provider = DataProvider::Instance();
-    if (!provider) return;
+    if (!DataProvider::Instance()) return;
     m_busy = true;
     HomeHaptic();
     FadeWorldAnimations();
-    Broadcaster::RequestToggleLoader(true);
     Ref<HomeView> self(this);
     const std::uint64_t visit = m_openCount;
-    const ContentRef<WorldContent> ref = world->Content();
-    provider->LoadAsset<WorldContent>(ref, [self, visit, world, ref](std::shared_ptr<const RuntimeAsset<WorldContent>> content,
-                                                                  std::exception_ptr error) {
-        Broadcaster::RequestToggleLoader(false);
-        if (!self || !self->IsOpened() || self->m_openCount != visit) {
-            // The screen has gone on without this world: nothing holds it.
-            if (!error)
-                if (DataProvider* p = DataProvider::Instance()) p->ReleaseAsset(ref);
-            return;
-        }
-        if (error) {
-            self->m_busy = false;
-            Log::Error("Data provider did not give a worldContent to HomeView.GetWorldContent, with exception: " +
-                       ExceptionMessage(error));
-            return;
-        }
-        SceneryPicture::Set(self->m_scenery, content->Asset()->EnvironmentBackground());
-        self->CloseAnimated([world, content] {
-            if (UIManager* views = UIManager::Instance())
-                views->OpenView("levelSelection", std::make_pair(world, content));
-        });
-    });
+    ScreenContentLoad::Start<WorldContent>(
+        world->Content(), [self, visit] { return self && self->IsOpened() && self->m_openCount == visit; },
+        "Data provider did not give a worldContent to HomeView.GetWorldContent, with exception: ",
+        [self, world](std::shared_ptr<const RuntimeAsset<WorldContent>> content) {
+            SceneryPicture::Set(self->m_scenery, content->Asset()->EnvironmentBackground());
+            self->CloseAnimated([world, content] {
+                if (UIManager* views = UIManager::Instance())
+                    views->OpenView("levelSelection", std::make_pair(world, content));
+            });
+        },
+        [self] { self->m_busy = false; });
 }
 
 void HomeView::OnDataPreloadingFinished(bool succeeded, std::exception_ptr) {

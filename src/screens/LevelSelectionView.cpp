@@ -1,6 +1,5 @@
 #include "screens/LevelSelectionView.h"
 
-#include "content/ContentError.h"
 #include "content/DataProvider.h"
 #include "content/GameInfo.h"
 #include "content/Level.h"
@@ -18,10 +17,10 @@
 #include "platform/ui/RectTransform.h"
 #include "screens/LevelCell.h"
 #include "screens/SceneryPicture.h"
+#include "screens/ScreenContentLoad.h"
 #include "services/HapticManager.h"
 #include "services/InputManager.h"
 #include "services/SoundManager.h"
-#include "startup/Broadcaster.h"
 
 #include <algorithm>
 
@@ -185,70 +184,45 @@ void LevelSelectionView::OnArrowButtonClicked(bool next) {
     std::shared_ptr<const World> neighbour;
     if (!provider->TryGetNextWorld(previous.first, next, neighbour) || !neighbour) return;
     m_gridPendingLoading = true;
-    Broadcaster::RequestToggleLoader(true);
     Ref<LevelSelectionView> self(this);
     const std::uint64_t visit = m_openCount;
-    const ContentRef<WorldContent> ref = neighbour->Content();
-    provider->LoadAsset<WorldContent>(ref, [self, visit, previous, neighbour, ref](
-                                               std::shared_ptr<const RuntimeAsset<WorldContent>> content,
-                                               std::exception_ptr error) {
-        Broadcaster::RequestToggleLoader(false);
-        if (!self || !self->StillShowing(visit)) {
-            if (!error)
-                if (DataProvider* p = DataProvider::Instance()) p->ReleaseAsset(ref);
-            return;
-        }
-        if (error) {
-            self->m_gridPendingLoading = false;
-            Log::Error("Data provider did not give a worldContent to LevelSelection.OnArrowButtonClicked, with exception: " +
-                       ExceptionMessage(error));
-            return;
-        }
-        self->AnimateGrid(false, [self, visit, previous, neighbour, content] {
-            if (!self || !self->StillShowing(visit)) return;
-            SceneryPicture::Set(self->m_scenery, content->Asset()->EnvironmentBackground());
-            self->LoadWorld(neighbour, content);
-            self->m_worldInfo = WorldInfo{neighbour, content};
-            self->m_releasableAssets.push_back(previous.second);
-            self->UnloadReleasableAssetsIfNeeded();
-            self->AnimateGrid(true, [self] {
-                if (self) self->m_gridPendingLoading = false;
+    ScreenContentLoad::Start<WorldContent>(
+        neighbour->Content(), [self, visit] { return self && self->StillShowing(visit); },
+        "Data provider did not give a worldContent to LevelSelection.OnArrowButtonClicked, with exception: ",
+        [self, visit, previous, neighbour](std::shared_ptr<const RuntimeAsset<WorldContent>> content) {
+            self->AnimateGrid(false, [self, visit, previous, neighbour, content] {
+                if (!self || !self->StillShowing(visit)) return;
+                SceneryPicture::Set(self->m_scenery, content->Asset()->EnvironmentBackground());
+                self->LoadWorld(neighbour, content);
+                self->m_worldInfo = WorldInfo{neighbour, content};
+                self->m_releasableAssets.push_back(previous.second);
+                self->UnloadReleasableAssetsIfNeeded();
+                self->AnimateGrid(true, [self] {
+                    if (self) self->m_gridPendingLoading = false;
+                });
             });
-        });
-    });
+        },
+        [self] { self->m_gridPendingLoading = false; });
 }
 
 void LevelSelectionView::OnLevelCellClicked(int cellIndex) {
     if (Busy() || !m_worldInfo) return;
     if (cellIndex < 0 || cellIndex >= static_cast<int>(m_levels.size())) return;
-    DataProvider* provider = DataProvider::Instance();
-    if (!provider) return;
+    if (!DataProvider::Instance()) return;
     GridFeedback();
     m_busy = true;
     const WorldInfo shown = *m_worldInfo;
     const std::shared_ptr<const Level> level = m_levels[static_cast<std::size_t>(cellIndex)];
-    Broadcaster::RequestToggleLoader(true);
     Ref<LevelSelectionView> self(this);
     const std::uint64_t visit = m_openCount;
-    const ContentRef<LevelContent> ref = level->Content();
-    provider->LoadAsset<LevelContent>(ref, [self, visit, shown, level, ref](
-                                               std::shared_ptr<const RuntimeAsset<LevelContent>> content,
-                                               std::exception_ptr error) {
-        Broadcaster::RequestToggleLoader(false);
-        if (!self || !self->StillShowing(visit)) {
-            if (!error)
-                if (DataProvider* p = DataProvider::Instance()) p->ReleaseAsset(ref);
-            return;
-        }
-        if (error) {
-            self->m_busy = false;
-            Log::Error("Data provider did not give a levelContent to LevelSelection.OnLevelCellClicked, with exception: " +
-                       ExceptionMessage(error));
-            return;
-        }
-        auto game = std::make_shared<const GameInfo>(shown.first, level, shown.second, content);
-        self->CloseAnimated([game] { OpenGridView("game", game); });
-    });
+    ScreenContentLoad::Start<LevelContent>(
+        level->Content(), [self, visit] { return self && self->StillShowing(visit); },
+        "Data provider did not give a levelContent to LevelSelection.OnLevelCellClicked, with exception: ",
+        [self, shown, level](std::shared_ptr<const RuntimeAsset<LevelContent>> content) {
+            auto game = std::make_shared<const GameInfo>(shown.first, level, shown.second, content);
+            self->CloseAnimated([game] { OpenGridView("game", game); });
+        },
+        [self] { self->m_busy = false; });
 }
 
 void LevelSelectionView::OnReturnButtonClicked() {
