@@ -7,10 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/AnimationClip.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/SceneWidgets.h"
@@ -44,15 +41,8 @@ std::shared_ptr<const UiPictures> ReadUiPictures() {
 }
 
 void AddGameScreen(Transform& canvas, Missions& missions, const UiPictures* pictures) {
-    GameObject& object = CreateFilling("GameView", canvas);
-    object.AddComponent<CanvasGroup>();
-    auto* animation = object.AddComponent<Animation>();
-    auto* view = object.AddComponent<GameView>();
-    view->m_viewId = GameView::kViewId;
-    view->m_openAnimation = AnimationClip::FromResource("clips/view_open");
-    view->m_closeAnimation = AnimationClip::FromResource("clips/view_close");
-    if (view->m_openAnimation) animation->AddClip(view->m_openAnimation);
-    if (view->m_closeAnimation) animation->AddClip(view->m_closeAnimation);
+    auto* view = &CreateView<GameView>("GameView", canvas, GameView::kViewId);
+    GameObject& object = view->GetGameObject();
 
     Transform& root = object.GetTransform();
     Button& back = AddButton("ReturnButton", root, {0.0f, 1.0f}, {kMargin, -kMargin}, pictures, "button-return");

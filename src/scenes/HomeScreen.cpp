@@ -7,7 +7,6 @@
 #include "platform/core/Template.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/RectMask.h"
-#include "platform/ui/Animation.h"
 #include "platform/ui/AnimationClip.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
@@ -159,15 +158,8 @@ GameObject* BuildWorldCell(Transform* parent, const UiPictures* pictures, const 
 
 void AddHomeScreen(Transform& canvas, const Ref<RawImage>& scenery, const std::shared_ptr<const UiPictures>& pictures,
                    const std::shared_ptr<SpriteSet>& sprites) {
-    GameObject& object = CreateFilling("HomeView", canvas);
-    object.AddComponent<CanvasGroup>();
-    auto* animation = object.AddComponent<Animation>();
-    auto* view = object.AddComponent<HomeView>();
-    view->m_viewId = HomeView::kViewId;
-    view->m_openAnimation = AnimationClip::FromResource("clips/view_open");
-    view->m_closeAnimation = AnimationClip::FromResource("clips/view_close");
-    if (view->m_openAnimation) animation->AddClip(view->m_openAnimation);
-    if (view->m_closeAnimation) animation->AddClip(view->m_closeAnimation);
+    auto* view = &CreateView<HomeView>("HomeView", canvas, HomeView::kViewId);
+    GameObject& object = view->GetGameObject();
     view->m_scenery = scenery;
 
     GameObject& backdrop = CreateFilling("WorldBackground", object.GetTransform());

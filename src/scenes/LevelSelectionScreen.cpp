@@ -3,10 +3,7 @@
 #include "content/UiPictures.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/AnimationClip.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -64,16 +61,10 @@ GameObject* BuildLevelCell(Transform* parent, const UiPictures* pictures, const 
 
 void AddLevelSelectionScreen(Transform& canvas, const Ref<RawImage>& scenery, const Ref<RawImage>& transition,
                              const std::shared_ptr<const UiPictures>& pictures, const std::shared_ptr<SpriteSet>& sprites) {
-    GameObject& object = CreateFilling("LevelSelectionView", canvas);
-    object.AddComponent<CanvasGroup>();
+    auto* view = &CreateView<LevelSelectionView>("LevelSelectionView", canvas, LevelSelectionView::kViewId,
+                                                 "level_selection_open", "level_selection_close");
+    GameObject& object = view->GetGameObject();
     object.AddComponent<SwipeArea>();  // a swipe across the tiles clicks none of them
-    auto* animation = object.AddComponent<Animation>();
-    auto* view = object.AddComponent<LevelSelectionView>();
-    view->m_viewId = LevelSelectionView::kViewId;
-    view->m_openAnimation = AnimationClip::FromResource("clips/level_selection_open");
-    view->m_closeAnimation = AnimationClip::FromResource("clips/level_selection_close");
-    if (view->m_openAnimation) animation->AddClip(view->m_openAnimation);
-    if (view->m_closeAnimation) animation->AddClip(view->m_closeAnimation);
     view->m_scenery = scenery;
     view->m_transitionSceneryImage = transition;
 

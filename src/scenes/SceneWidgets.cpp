@@ -1,9 +1,13 @@
 #include "scenes/SceneWidgets.h"
 
 #include "content/UiPictures.h"
+#include "frame/BaseView.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/AnimationClip.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "screens/UiPicture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
@@ -70,6 +74,23 @@ GameObject& CreateFilling(const std::string& name, Transform& parent) {
     rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
     rect.SetSizeDelta({0.0f, 0.0f});
     return *element;
+}
+
+GameObject& CreateViewPanel(const std::string& name, Transform& canvas) {
+    GameObject& object = CreateFilling(name, canvas);
+    object.AddComponent<CanvasGroup>();
+    object.AddComponent<Animation>();
+    return object;
+}
+
+void SetViewClips(BaseView& view, const char* viewId, const std::string& openClip, const std::string& closeClip) {
+    view.m_viewId = viewId;
+    view.m_openAnimation = AnimationClip::FromResource("clips/" + openClip);
+    view.m_closeAnimation = AnimationClip::FromResource("clips/" + closeClip);
+    auto* animation = view.GetComponent<Animation>();
+    if (!animation) return;
+    if (view.m_openAnimation) animation->AddClip(view.m_openAnimation);
+    if (view.m_closeAnimation) animation->AddClip(view.m_closeAnimation);
 }
 
 Button& CreateRoundButton(const std::string& name, Transform& parent, const ButtonPlace& place,

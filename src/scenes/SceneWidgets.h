@@ -4,12 +4,14 @@
 #pragma once
 
 #include "platform/core/Color.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Vector.h"
 
 #include <string>
 
 namespace quodra {
 
+class BaseView;
 class Button;
 class GameObject;
 class Spinner;
@@ -40,6 +42,17 @@ struct LabelStyle {
 // A centred label filling its parent, styled as the game's titles and buttons are.
 Text& CreateLabel(const std::string& name, Transform& parent, const std::string& text, const LabelStyle& style);
 
+// A screen: a panel filling the canvas with a canvas group (its fades) and an Animation
+// playing the view's open and close clips (resources under clips/), the view component
+// of type V on it with its id.
+template <class V>
+V& CreateView(const std::string& name, Transform& canvas, const char* viewId, const std::string& openClip = "view_open",
+              const std::string& closeClip = "view_close");
+
+// The part of CreateView that is not a template.
+GameObject& CreateViewPanel(const std::string& name, Transform& canvas);
+void SetViewClips(BaseView& view, const char* viewId, const std::string& openClip, const std::string& closeClip);
+
 struct ButtonPlace {
     Vector2 corner{0.5f, 0.5f};  // anchor and pivot, in the parent's rect (0-1)
     Vector2 offset;              // reference pixels from that corner
@@ -54,6 +67,14 @@ Button& CreateRoundButton(const std::string& name, Transform& parent, const Butt
 // The full-screen loading spinner over a dimmed screen that takes every tap meanwhile:
 // hidden until toggled on. A ring of dots fading round, drawn at run time.
 Spinner& CreateSpinner(const std::string& name, Transform& parent);
+
+template <class V>
+V& CreateView(const std::string& name, Transform& canvas, const char* viewId, const std::string& openClip,
+              const std::string& closeClip) {
+    V* view = CreateViewPanel(name, canvas).template AddComponent<V>();
+    SetViewClips(*view, viewId, openClip, closeClip);
+    return *view;
+}
 
 }  // namespace scenes
 }  // namespace quodra
