@@ -10,6 +10,8 @@
 #include "frame/UIManager.h"
 #include "localization/LocalizeExtensions.h"
 #include "platform/core/GameObject.h"
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "screens/HomeView.h"
 #include "screens/WorldCell.h"
@@ -138,6 +140,33 @@ TEST(HomeDownloadPlayTest, AFailedDownloadShowsWhyOnTheCard) {
     ASSERT_TRUE(testing::RunUntilWithin(game.runtime, [] { return !DataProvider::Instance()->RequirePreload(); }, 30));
     game.Frames(5);
     for (const WorldCellData& item : game.strip->ItemsSource()) EXPECT_FALSE(item.IsLoadingPlaceholder);
+}
+
+TEST(HomeDownloadPlayTest, AWorldOpenedBesideTheCardFadesItsAnimationAndLeavesTheCubBe) {
+    testing::TestServer server;
+    server.SetFault(ServeRemoteCollection(server), testing::TestServer::Fault::Stall);
+    DownloadingHome game(server);
+    ASSERT_TRUE(game.ready) << game.startup.WhyNot();
+    WorldCell* card = game.Card(0);
+    WorldCell* farm = game.Card(1);
+    ASSERT_TRUE(card && farm && card->ItemData().IsLoadingPlaceholder);
+    game.TapButton(farm->GetGameObject());
+    game.Seconds(0.5);
+    ASSERT_EQ(game.strip->SelectedIndex(), 1);
+    ASSERT_TRUE(testing::RunUntilWithin(game.runtime, [farm] { return farm->WorldAnimation() != nullptr; }, 10));
+    game.TapButton(farm->GetGameObject());
+    EXPECT_TRUE(game.home->Busy());
+    game.Seconds(0.3);
+    const auto* group = farm->WorldAnimation()->GetComponent<CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0.0f);
+    EXPECT_EQ(card->m_mascotAnimation->GetGameObject().GetComponent<CanvasGroup>(), nullptr);
+    EXPECT_TRUE(card->m_mascotAnimation->IsPlaying());
+    EXPECT_TRUE(testing::RunUntilWithin(game.runtime, [] {
+        const UIView* view = CurrentView();
+        return view && view->Id() == std::string("levelSelection") && view->IsOpened();
+    }, 30));
+    server.ClearFaults();
 }
 
 }  // namespace
