@@ -13,6 +13,7 @@
 #include "platform/ui/CarouselScroller.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
+#include "screens/AgeGateView.h"
 #include "screens/HomeView.h"
 #include "screens/LevelCell.h"
 #include "screens/LevelSelectionView.h"
@@ -117,6 +118,21 @@ TEST(HomeScreenPlayTest, TwoQuickTapsOnTheCentredCardOpenTheWorldOnce) {
     ASSERT_TRUE(testing::RunUntilWithin(game.runtime, [] { return Showing(LevelSelectionView::kViewId); }, 30));
     game.Seconds(1.0);
     EXPECT_EQ(DataProvider::Instance()->HeldAssets(), held + 1);
+}
+
+TEST(HomeScreenPlayTest, OnlyAGrantedRequestOfItsOwnLeadsThroughTheGate) {
+    Home game;
+    ASSERT_TRUE(game.ready);
+    AgeGateView::OnAccessVerified.Raise(AccessRequest{"levelSelection", "settings"}, true);
+    AgeGateView::OnAccessVerified.Raise(AccessRequest{HomeView::kViewId, "settings"}, false);
+    game.Seconds(1.0);
+    EXPECT_TRUE(Showing(HomeView::kViewId));
+    EXPECT_FALSE(game.home->Busy());
+    AgeGateView::OnAccessVerified.Raise(AccessRequest{HomeView::kViewId, "settings"}, true);
+    EXPECT_TRUE(game.home->Busy());  // the strip takes no tap any more
+    EXPECT_FALSE(game.home->m_scenery->Enabled());
+    game.Seconds(1.0);
+    EXPECT_FALSE(game.home->IsOpened());
 }
 
 TEST(HomeScreenPlayTest, DownloadPercentRoundsHalvesUp) {
