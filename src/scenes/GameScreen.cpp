@@ -26,7 +26,8 @@ constexpr float kMargin = 40.0f;
 
 Button& AddButton(const std::string& name, Transform& parent, Vector2 corner, Vector2 offset,
                   const UiPictures* pictures, const std::string& picture) {
-    return CreateRoundButton(name, parent, {.corner = corner, .offset = offset, .side = kButtonSide}, pictures, picture);
+    return CreateRoundButton(name, parent, {.corner = corner, .offset = offset, .side = kButtonSide}, pictures,
+                             picture);
 }
 
 }  // namespace

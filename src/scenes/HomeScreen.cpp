@@ -53,9 +53,9 @@ RectTransform& Place(GameObject& object, Vector2 anchor, Vector2 size, Vector2 o
 GradientStrokeLabel& AddName(Transform& parent) {
     GameObject& panel = Child("Name", parent);
     Place(panel, {0.5f, 0.0f}, {kCardSide - 40.0f, 150.0f}, {0.0f, 24.0f});
+    const Color brown = Color::FromBytes(0x5A, 0x2E, 0x12);
     Text& stroke = CreateLabel("Stroke", panel.GetTransform(), "",
-                               {.size = 96, .top = Color::FromBytes(0x5A, 0x2E, 0x12), .bottom = Color::FromBytes(0x5A, 0x2E, 0x12),
-                                .outline = 10.0f, .outlineColor = Color::FromBytes(0x5A, 0x2E, 0x12)});
+                               {.size = 96, .top = brown, .bottom = brown, .outline = 10.0f, .outlineColor = brown});
     Text& gradient = CreateLabel("Gradient", panel.GetTransform(), "", {.size = 96});
     auto* label = panel.AddComponent<GradientStrokeLabel>();
     label->m_strokeLabel = Ref<Text>(&stroke);
@@ -67,7 +67,8 @@ ProgressBar& AddBar(Transform& parent, const UiPictures* pictures) {
     GameObject& container = Child("LoadingBar", parent);
     Place(container, {0.5f, 0.0f}, {440.0f, 64.0f}, {0.0f, 70.0f});
     auto* frame = container.AddComponent<Image>();
-    if (const PictureRef* ref = pictures ? pictures->Find("bar-frame") : nullptr) container.AddComponent<UiPicture>(*ref);
+    if (const PictureRef* ref = pictures ? pictures->Find("bar-frame") : nullptr)
+        container.AddComponent<UiPicture>(*ref);
     else frame->SetColor(Color::FromBytes(0xFF, 0xFF, 0xFF));
     GameObject& mask = Child("Mask", container.GetTransform());
     RectTransform::Of(mask).SetOffsetMin({0.0f, 12.0f});  // inside the frame's rim
@@ -183,8 +184,8 @@ void AddHomeScreen(Transform& canvas, const Ref<RawImage>& scenery, const std::s
     view->m_scrollView = Ref<WorldCellCollectionView>(carousel);
 
     Button& parents = CreateRoundButton("ParentsButton", object.GetTransform(),
-                                        {.corner = {1.0f, 1.0f}, .offset = {-40.0f, -40.0f}, .side = 130.0f}, pictures.get(),
-                                        "button-parents");
+                                        {.corner = {1.0f, 1.0f}, .offset = {-40.0f, -40.0f}, .side = 130.0f},
+                                        pictures.get(), "button-parents");
     parents.OnClick.Subscribe(view, &HomeView::OnParentsButtonClicked);
 }
 

@@ -26,7 +26,8 @@ constexpr float kIconSide = 220.0f;
 constexpr int kColumns = 3;
 constexpr int kRows = 2;
 
-GameObject& Overlay(const std::string& name, Transform& parent, const UiPictures* pictures, const std::string& picture) {
+GameObject& Overlay(const std::string& name, Transform& parent, const UiPictures* pictures,
+                    const std::string& picture) {
     GameObject& object = CreateFilling(name, parent);
     object.AddComponent<Image>();
     if (const PictureRef* ref = pictures ? pictures->Find(picture) : nullptr) object.AddComponent<UiPicture>(*ref);
@@ -60,7 +61,8 @@ GameObject* BuildLevelCell(Transform* parent, const UiPictures* pictures, const 
 }  // namespace
 
 void AddLevelSelectionScreen(Transform& canvas, const Ref<RawImage>& scenery, const Ref<RawImage>& transition,
-                             const std::shared_ptr<const UiPictures>& pictures, const std::shared_ptr<SpriteSet>& sprites) {
+                             const std::shared_ptr<const UiPictures>& pictures,
+                             const std::shared_ptr<SpriteSet>& sprites) {
     auto* view = &CreateView<LevelSelectionView>("LevelSelectionView", canvas, LevelSelectionView::kViewId,
                                                  "level_selection_open", "level_selection_close");
     GameObject& object = view->GetGameObject();
@@ -75,7 +77,8 @@ void AddLevelSelectionScreen(Transform& canvas, const Ref<RawImage>& scenery, co
 
     GameObject* grid = GameObject::Create("Grid", &object.GetTransform());
     RectTransform& gridRect = RectTransform::Of(*grid);
-    gridRect.SetSizeDelta({kColumns * kCellSide + (kColumns - 1) * kCellGap, kRows * kCellSide + (kRows - 1) * kCellGap});
+    gridRect.SetSizeDelta(
+        {kColumns * kCellSide + (kColumns - 1) * kCellGap, kRows * kCellSide + (kRows - 1) * kCellGap});
     gridRect.SetAnchoredPosition({0.0f, -30.0f});
     grid->AddComponent<GridLayoutGroup>(GridLayoutSettings{.cellSize = {kCellSide, kCellSide},
                                                            .spacing = {kCellGap, kCellGap},
@@ -88,7 +91,8 @@ void AddLevelSelectionScreen(Transform& canvas, const Ref<RawImage>& scenery, co
     });
 
     Button& back = CreateRoundButton("ReturnButton", object.GetTransform(),
-                                     {.corner = {0.0f, 1.0f}, .offset = {40.0f, -40.0f}}, pictures.get(), "button-home");
+                                     {.corner = {0.0f, 1.0f}, .offset = {40.0f, -40.0f}}, pictures.get(),
+                                     "button-home");
     back.OnClick.Subscribe(view, &LevelSelectionView::OnReturnButtonClicked);
     Button& previous = CreateRoundButton("PreviousButton", object.GetTransform(),
                                          {.corner = {0.0f, 0.5f}, .offset = {50.0f, -30.0f}, .side = 170.0f},

@@ -16,7 +16,8 @@ class UiPictures;
 namespace scenes {
 
 void AddLevelSelectionScreen(Transform& canvas, const Ref<RawImage>& scenery, const Ref<RawImage>& transition,
-                             const std::shared_ptr<const UiPictures>& pictures, const std::shared_ptr<SpriteSet>& sprites);
+                             const std::shared_ptr<const UiPictures>& pictures,
+                             const std::shared_ptr<SpriteSet>& sprites);
 
 }  // namespace scenes
 }  // namespace quodra

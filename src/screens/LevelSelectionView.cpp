@@ -168,7 +168,9 @@ void LevelSelectionView::AnimateGrid(bool display, std::function<void()> onCompl
     if (onComplete) m_gridTimeline.OnComplete(std::move(onComplete));
 }
 
-bool LevelSelectionView::StillShowing(std::uint64_t visit) const { return IsOpened() && m_openCount == visit && !m_leaving; }
+bool LevelSelectionView::StillShowing(std::uint64_t visit) const {
+    return IsOpened() && m_openCount == visit && !m_leaving;
+}
 
 void LevelSelectionView::OnSwipe(bool next) {
     if (m_canSwipe) OnArrowButtonClicked(next);

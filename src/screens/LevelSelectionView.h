@@ -76,7 +76,8 @@ protected:
 
 private:
     void WorldMovementManagement();
-    void LoadWorld(const std::shared_ptr<const World>& world, const std::shared_ptr<const RuntimeAsset<WorldContent>>& content);
+    void LoadWorld(const std::shared_ptr<const World>& world,
+                   const std::shared_ptr<const RuntimeAsset<WorldContent>>& content);
     void AnimateGrid(bool display, std::function<void()> onComplete = {});
     void UnloadReleasableAssetsIfNeeded();
     void ClearGrid();

@@ -58,7 +58,8 @@ Routine ScreenPlayer::Play() {
     while (true) {
         InputSystem* input = Runtime::Current().Find<InputSystem>();
         Routine step;
-        if (input && (OnHome(*input, step) || OnLevelGrid(*input, step) || OnGame(*input, step))) co_await std::move(step);
+        const bool acted = input && (OnHome(*input, step) || OnLevelGrid(*input, step) || OnGame(*input, step));
+        if (acted) co_await std::move(step);
         else co_await NextFrame();
     }
 }

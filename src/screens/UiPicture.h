@@ -1,7 +1,8 @@
 // Shows one of the screens' own pictures (a button's icon, the hint's crayon) on the Image
-// (or RawImage, for a pattern that tiles or scrolls) or, in the world, the SpriteRenderer of its object (cut as the picture says: pivot and
-// pixels per unit): loaded through the asset system when the object wakes, given back when
-// it goes. Until the picture is in, nothing is drawn.
+// (or RawImage, for a pattern that tiles or scrolls) or, in the world, the SpriteRenderer of
+// its object (cut as the picture says: pivot and pixels per unit): loaded through the asset
+// system when the object wakes, given back when it goes. Until the picture is in, nothing
+// is drawn.
 #pragma once
 
 #include "content/PictureRef.h"

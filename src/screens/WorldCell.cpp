@@ -136,7 +136,7 @@ void WorldCell::RestartWorldAnimation() {
     if (!context) return;
     const std::string worldId = m_itemData.ID;
     Ref<WorldCell> self(this);
-    context->animations.Get(animation->AssetGUID(), [self, worldId](const std::shared_ptr<const AnimationTemplate>& loaded) {
+    context->animations.Get(animation->AssetGUID(), [self, worldId](const auto& loaded) {
         // The card may show another world by the time its animation is in.
         if (self && !self->m_itemData.IsLoadingPlaceholder && self->m_itemData.ID == worldId)
             self->PlaceWorldAnimation(loaded);

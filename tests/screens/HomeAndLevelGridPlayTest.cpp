@@ -43,7 +43,11 @@ bool Showing(const char* id) {
 struct Home : testing::ScreenFixture {
     Home() {
         testing::PreparePointerPath(runtime);
-        ready = startup.Loaded() && testing::RunUntilWithin(runtime, [] { return Showing(HomeView::kViewId); }, 30);
+        ready = startup.Loaded() && RunUntil(runtime, [] { return Showing(HomeView::kViewId); }, 60 * 30);
+        // The downloadable worlds' answer rebuilds the strip (and centres its first card):
+        // here it comes from a closed port, after the retries, at a moment of wall time.
+        const auto settled = [] { return !DataProvider::Instance()->RemoteWorldsPending(); };
+        ready = ready && testing::RunUntilWithin(runtime, settled, 30);
         if (!ready) return;
         Seconds(1.0);  // the open animation and the strip's first scroll
         home = dynamic_cast<HomeView*>(CurrentView());
@@ -58,7 +62,7 @@ struct Home : testing::ScreenFixture {
     void TapCard(int index) { TapButton(Card(index)->GetGameObject()); }
     LevelSelectionView* OpenFirstWorld() {
         TapCard(strip->SelectedIndex());
-        if (!testing::RunUntilWithin(runtime, [] { return Showing(LevelSelectionView::kViewId); }, 30)) return nullptr;
+        if (!RunUntil(runtime, [] { return Showing(LevelSelectionView::kViewId); }, 60 * 30)) return nullptr;
         Seconds(1.0);  // the tiles pop in
         return dynamic_cast<LevelSelectionView*>(CurrentView());
     }
@@ -115,7 +119,7 @@ TEST(HomeScreenPlayTest, TwoQuickTapsOnTheCentredCardOpenTheWorldOnce) {
     const Vector2 at = game.ButtonOnScreen(game.Card(0)->GetGameObject());
     game.Tap(at);
     game.Tap(at);
-    ASSERT_TRUE(testing::RunUntilWithin(game.runtime, [] { return Showing(LevelSelectionView::kViewId); }, 30));
+    ASSERT_TRUE(RunUntil(game.runtime, [] { return Showing(LevelSelectionView::kViewId); }, 60 * 30));
     game.Seconds(1.0);
     EXPECT_EQ(DataProvider::Instance()->HeldAssets(), held + 1);
 }
@@ -165,13 +169,13 @@ TEST(LevelGridPlayTest, CompletedLevelsShowTheirColourAndTheArrowsChangeTheWorld
     const std::size_t held = DataProvider::Instance()->HeldAssets();
     game.TapButton(*grid->m_nextButton);
     game.TapButton(*grid->m_nextButton);
-    ASSERT_TRUE(testing::RunUntilWithin(game.runtime, [grid] { return !grid->GridPendingLoading(); }, 30));
+    ASSERT_TRUE(RunUntil(game.runtime, [grid] { return !grid->GridPendingLoading(); }, 60 * 30));
     EXPECT_EQ(grid->ShownWorld()->first->ID(), worlds[1]->ID());
     EXPECT_EQ(DataProvider::Instance()->HeldAssets(), held);
 
     // Home gives the shown world back.
     game.TapButton(grid->GetTransform().Find("ReturnButton")->GetGameObject());
-    ASSERT_TRUE(testing::RunUntilWithin(game.runtime, [] { return Showing(HomeView::kViewId); }, 30));
+    ASSERT_TRUE(RunUntil(game.runtime, [] { return Showing(HomeView::kViewId); }, 60 * 30));
     EXPECT_EQ(DataProvider::Instance()->HeldAssets(), held - 1);
 }
 
@@ -193,7 +197,7 @@ TEST(LevelGridPlayTest, ASwipeAcrossTheTilesChangesTheWorldAndStartsNoLevel) {
     game.Input().MouseUp(from + Vector2{160.0f, 0.0f});
     game.Frames(1);
     EXPECT_TRUE(grid->GridPendingLoading());
-    ASSERT_TRUE(testing::RunUntilWithin(game.runtime, [grid] { return !grid->GridPendingLoading(); }, 30));
+    ASSERT_TRUE(RunUntil(game.runtime, [grid] { return !grid->GridPendingLoading(); }, 60 * 30));
     game.Seconds(1.0);
     EXPECT_TRUE(Showing(LevelSelectionView::kViewId)) << "the tile was clicked";
     EXPECT_EQ(grid->ShownWorld()->first->ID(), worlds.back()->ID());
@@ -211,7 +215,7 @@ TEST(LevelGridPlayTest, FromTheLastWorldTheNextArrowGoesToTheFirst) {
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->ShownWorld()->first->ID(), worlds.back()->ID());
     game.TapButton(*grid->m_nextButton);
-    ASSERT_TRUE(testing::RunUntilWithin(game.runtime, [grid] { return !grid->GridPendingLoading(); }, 30));
+    ASSERT_TRUE(RunUntil(game.runtime, [grid] { return !grid->GridPendingLoading(); }, 60 * 30));
     EXPECT_EQ(grid->ShownWorld()->first->ID(), worlds.front()->ID());
 }
 
@@ -219,7 +223,7 @@ TEST(LevelGridPlayTest, TheTilesPopInOneAfterTheOther) {
     Home game;
     ASSERT_TRUE(game.ready);
     game.TapCard(0);
-    ASSERT_TRUE(testing::RunUntilWithin(game.runtime, [] { return Showing(LevelSelectionView::kViewId); }, 30));
+    ASSERT_TRUE(RunUntil(game.runtime, [] { return Showing(LevelSelectionView::kViewId); }, 60 * 30));
     auto* grid = dynamic_cast<LevelSelectionView*>(CurrentView());
     ASSERT_NE(grid, nullptr);
     ASSERT_GE(grid->Cells().size(), 6u);
