@@ -40,6 +40,9 @@ void UIView::OpenComplete() { OnViewOpened.Raise(); }
 
 void UIView::CloseComplete() {
     m_bOpened = false;
+    // What it was opened with goes with the visit: a world's pictures are not kept until
+    // the next open, which would free them in the middle of it.
+    m_parameters.reset();
     OnViewClosed.Raise();
     GetGameObject().SetActive(false);
 }

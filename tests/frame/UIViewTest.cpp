@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <any>
 #include <string>
@@ -176,6 +178,18 @@ TEST(UIViewTest, ReopensAfterClosing) {
     ASSERT_TRUE(scene.StepUntil([&] { return ViewScene::Interactable(view); }));
     EXPECT_EQ(ViewScene::Alpha(view), 1.0f);
     EXPECT_EQ(view.lastParameters, "2");
+}
+
+TEST(UIViewTest, WhatItWasOpenedWithGoesWhenItHasClosed) {
+    ViewScene scene;
+    JournalView& view = scene.MakeView("menu");
+    auto content = std::make_shared<int>(7);
+    view.Open(content);
+    ASSERT_TRUE(scene.StepUntil([&] { return ViewScene::Interactable(view); }));
+    EXPECT_EQ(content.use_count(), 2);
+    view.Close();
+    ASSERT_TRUE(scene.StepUntil([&] { return !ViewScene::Active(view); }));
+    EXPECT_EQ(content.use_count(), 1);
 }
 
 TEST(UIViewTest, BadConfigurationIsReportedAndTheViewStillWorks) {

@@ -16,7 +16,9 @@ void Graphic::AddQuad(DrawList& list, const DrawArgs& args, const Texture* textu
     const float top = area.y + area.height;
     const std::array<Vector2, 4> corners{args.toScreen.Apply({left, top}), args.toScreen.Apply({right, top}),
                                          args.toScreen.Apply({right, bottom}), args.toScreen.Apply({left, bottom})};
-    for (Color& c : colors) c.a *= args.alpha;
+    bool shows = false;
+    for (Color& c : colors) shows |= (c.a *= args.alpha) > 0.0f;
+    if (!shows) return;  // an invisible catcher of taps costs a whole blended quad otherwise
     list.AddQuad(texture, corners, uvs, colors);
 }
 

@@ -92,6 +92,17 @@ INSTANTIATE_TEST_SUITE_P(
                                Expected{300, 700, 480, 680, 0.1f, 0.6f, 0.4f, 0.9f}}),
     [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
+TEST(ImageTest, AnInvisibleImageDrawsNothingAndStillTakesThePointer) {
+    UiWorld world;
+    Image* image = world.Box("Catcher", {500, 500}, {400, 200});
+    image->SetColor(Color{1.0f, 1.0f, 1.0f, 0.0f});
+    image->SetRaycastTarget(true);
+    DrawList list;
+    world.ui.Draw(list);
+    EXPECT_TRUE(testing::Quads(list).empty());
+    EXPECT_EQ(world.ui.Raycast({500.0f, 500.0f}).object, &image->GetGameObject());
+}
+
 TEST(ImageTest, NativeSizeIsThePixelRegionOfTheSpriteOrTexture) {
     UiWorld world;
     Image* image = world.Box("Icon", {500, 500}, {10, 10});
