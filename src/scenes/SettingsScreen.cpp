@@ -30,8 +30,10 @@ namespace {
 
 // Reference pixels from the screen's middle. Each column holds a switch above and a
 // button below; in a right-to-left language the x of everything is mirrored.
-constexpr float kColumnSpacing = 520.0f;
-constexpr float kColumnWidth = 460.0f;
+constexpr float kColumnSpacing = 500.0f;
+constexpr float kColumnWidth = 440.0f;
+constexpr float kCardWidth = 1480.0f;  // clear of the back button in the corner at 16:9
+constexpr float kCardPadding = 22.0f;
 constexpr float kSignSide = 170.0f;
 constexpr float kSignY = 300.0f;
 constexpr float kSwitchLabelY = 172.0f;
@@ -128,13 +130,14 @@ Button& AddLink(const std::string& name, Transform& parent, float x, const UiPic
     Button& button = CreateRoundButton(name, parent, {.offset = {x, kLinkY}, .side = kLinkSide}, pictures, picture);
     GameObject& object = button.GetGameObject();
     AddWords("Label", object.GetTransform(), {kColumnWidth, kLabelHeight},
-             {0.0f, -kLinkSide * 0.5f - 20.0f - kLabelHeight * 0.5f}, key, 54);
+             {0.0f, -kLinkSide * 0.5f - 8.0f - kLabelHeight * 0.5f}, key, 54);
     return button;
 }
 
 // A white card with a slate rim and round corners, drawn at its size in reference pixels:
-// one picture stretched that far would blur its rim.
-std::shared_ptr<Texture> MakeCard(int width, int height, float radius, float rim) {
+// one picture stretched that far would blur its rim. fillAlpha 0-1: how much of what is
+// behind shows through.
+std::shared_ptr<Texture> MakeCard(int width, int height, float radius, float rim, float fillAlpha) {
     std::shared_ptr<Texture> card = Texture::Create(width, height);
     std::vector<std::uint8_t>& pixels = card->MutableRgba();
     const Color fill = Color::FromBytes(0xFF, 0xFD, 0xF8);
@@ -149,7 +152,7 @@ std::shared_ptr<Texture> MakeCard(int width, int height, float radius, float rim
             const float cover = std::clamp(0.5f - outside, 0.0f, 1.0f);
             const float inner = std::clamp(-outside - rim + 0.5f, 0.0f, 1.0f);
             const Color c{edge.r + (fill.r - edge.r) * inner, edge.g + (fill.g - edge.g) * inner,
-                          edge.b + (fill.b - edge.b) * inner, cover};
+                          edge.b + (fill.b - edge.b) * inner, cover * (1.0f + (fillAlpha - 1.0f) * inner)};
             std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
             p[0] = static_cast<std::uint8_t>(std::lround(c.r * 255.0f));
             p[1] = static_cast<std::uint8_t>(std::lround(c.g * 255.0f));
@@ -161,19 +164,32 @@ std::shared_ptr<Texture> MakeCard(int width, int height, float radius, float rim
     return card;
 }
 
+// A soft card behind a row, from its top to its bottom (reference y from the middle), so
+// the words stand out from whatever season is behind.
+void AddCard(const std::string& name, Transform& parent, float top, float bottom) {
+    GameObject* card = GameObject::Create(name, &parent);
+    const Vector2 size{kCardWidth, top - bottom + 2.0f * kCardPadding};
+    PlaceAt(*card, size, {0.0f, (top + bottom) * 0.5f});
+    auto* image = card->AddComponent<Image>();
+    image->SetTexture(MakeCard(static_cast<int>(size.x), static_cast<int>(size.y), 56.0f, 6.0f, 0.72f));
+    image->SetRaycastTarget(false);
+}
+
 AddressPopup& AddAddressPopup(Transform& parent, const UiPictures* pictures, bool rightToLeft) {
     GameObject& root = CreateFilling("AddressPopup", parent);
-    auto* dim = root.AddComponent<Image>();
+    auto* popup = root.AddComponent<AddressPopup>();
+    // The dimmed screen beside the card, not under it: a tap on the card stays the card's.
+    GameObject& dimmed = CreateFilling("Dim", root.GetTransform());
+    auto* dim = dimmed.AddComponent<Image>();
     dim->SetColor(Color{0.0f, 0.0f, 0.0f, 0.45f});
     dim->SetRaycastTarget(true);
-    auto* dimButton = root.AddComponent<Button>();
+    auto* dimButton = dimmed.AddComponent<Button>();
     dimButton->SetPressedScale(1.0f);
-    auto* popup = root.AddComponent<AddressPopup>();
 
     GameObject* panel = GameObject::Create("Panel", &root.GetTransform());
     RectTransform& panelRect = PlaceAt(*panel, kPopupSize, {0.0f, 0.0f});
     auto* card = panel->AddComponent<Image>();
-    card->SetTexture(MakeCard(static_cast<int>(kPopupSize.x), static_cast<int>(kPopupSize.y), 48.0f, 8.0f));
+    card->SetTexture(MakeCard(static_cast<int>(kPopupSize.x), static_cast<int>(kPopupSize.y), 48.0f, 8.0f, 1.0f));
     card->SetRaycastTarget(true);  // a tap on the card is not one on the dimmed screen
 
     GameObject* message = GameObject::Create("Message", &panel->GetTransform());
@@ -220,6 +236,8 @@ void AddSettingsScreen(Transform& canvas, const std::shared_ptr<const UiPictures
     // Columns in reading order: from the left, or from the right.
     const float step = rightToLeft ? -kColumnSpacing : kColumnSpacing;
     const UiPictures* art = pictures.get();
+    AddCard("SwitchesCard", root, kSignY + kSignSide * 0.5f, kTrackY - kTrackSize.y * 0.5f);
+    AddCard("LinksCard", root, kLinkY + kLinkSide * 0.5f, kLinkY - kLinkSide * 0.5f - 8.0f - kLabelHeight);
 
     view->m_musicToggle = Ref<ToggleSwitch>(&AddSwitch("MusicSwitch", root, -step, art, "icon-music", "settings.music"));
     view->m_soundsToggle = Ref<ToggleSwitch>(&AddSwitch("SoundsSwitch", root, 0.0f, art, "icon-sounds", "settings.sounds"));
