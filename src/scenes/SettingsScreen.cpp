@@ -44,6 +44,13 @@ constexpr float kTrackY = 60.0f;
 constexpr float kLinkSide = 190.0f;
 constexpr float kLinkY = -210.0f;
 constexpr float kLabelHeight = 80.0f;
+constexpr float kLinkLabelGap = 8.0f;
+// The rows' extents: the switches from their signs' tops to their tracks' bottoms, the
+// links from their buttons' tops to their words' bottoms.
+constexpr float kSwitchesTop = kSignY + kSignSide * 0.5f;
+constexpr float kSwitchesBottom = kTrackY - kTrackSize.y * 0.5f;
+constexpr float kLinksTop = kLinkY + kLinkSide * 0.5f;
+constexpr float kLinksBottom = kLinkY - kLinkSide * 0.5f - kLinkLabelGap - kLabelHeight;
 constexpr float kBackSide = 160.0f;
 constexpr float kMargin = 40.0f;
 constexpr Vector2 kPopupSize{1200.0f, 620.0f};
@@ -91,12 +98,11 @@ Text& AddWords(const std::string& name, Transform& parent, Vector2 size, Vector2
 ToggleSwitch& AddSwitch(const std::string& name, Transform& parent, float x, const UiPictures* pictures,
                         const std::string& sign, const std::string& key) {
     GameObject* column = GameObject::Create(name, &parent);
-    PlaceAt(*column, {kColumnWidth, kSignY + kSignSide * 0.5f - (kTrackY - kTrackSize.y * 0.5f)},
-            {x, (kSignY + kSignSide * 0.5f + kTrackY - kTrackSize.y * 0.5f) * 0.5f});
+    const float middle = (kSwitchesTop + kSwitchesBottom) * 0.5f;
+    PlaceAt(*column, {kColumnWidth, kSwitchesTop - kSwitchesBottom}, {x, middle});
     auto* catcher = column->AddComponent<Image>();
     catcher->SetColor(Color{1.0f, 1.0f, 1.0f, 0.0f});
     catcher->SetRaycastTarget(true);
-    const float middle = RectTransform::Of(*column).AnchoredPosition().y;
 
     GameObject* picture = GameObject::Create("Sign", &column->GetTransform());
     PlaceAt(*picture, {kSignSide, kSignSide}, {0.0f, kSignY - middle});
@@ -130,13 +136,13 @@ Button& AddLink(const std::string& name, Transform& parent, float x, const UiPic
     Button& button = CreateRoundButton(name, parent, {.offset = {x, kLinkY}, .side = kLinkSide}, pictures, picture);
     GameObject& object = button.GetGameObject();
     AddWords("Label", object.GetTransform(), {kColumnWidth, kLabelHeight},
-             {0.0f, -kLinkSide * 0.5f - 8.0f - kLabelHeight * 0.5f}, key, 54);
+             {0.0f, -kLinkSide * 0.5f - kLinkLabelGap - kLabelHeight * 0.5f}, key, 54);
     return button;
 }
 
 // A white card with a slate rim and round corners, drawn at its size in reference pixels:
-// one picture stretched that far would blur its rim. fillAlpha 0-1: how much of what is
-// behind shows through.
+// one picture stretched that far would blur its rim. fillAlpha 0-1: the fill's opacity
+// (the rim is opaque).
 std::shared_ptr<Texture> MakeCard(int width, int height, float radius, float rim, float fillAlpha) {
     std::shared_ptr<Texture> card = Texture::Create(width, height);
     std::vector<std::uint8_t>& pixels = card->MutableRgba();
@@ -147,8 +153,9 @@ std::shared_ptr<Texture> MakeCard(int width, int height, float radius, float rim
             // Distance outside the rounded rectangle (negative inside).
             const float px = std::abs(x + 0.5f - width * 0.5f) - (width * 0.5f - radius);
             const float py = std::abs(y + 0.5f - height * 0.5f) - (height * 0.5f - radius);
-            const float outside = std::hypot(std::max(px, 0.0f), std::max(py, 0.0f)) +
-                                  std::min(std::max(px, py), 0.0f) - radius;
+            const float ox = std::max(px, 0.0f);
+            const float oy = std::max(py, 0.0f);
+            const float outside = std::sqrt(ox * ox + oy * oy) + std::min(std::max(px, py), 0.0f) - radius;
             const float cover = std::clamp(0.5f - outside, 0.0f, 1.0f);
             const float inner = std::clamp(-outside - rim + 0.5f, 0.0f, 1.0f);
             const Color c{edge.r + (fill.r - edge.r) * inner, edge.g + (fill.g - edge.g) * inner,
@@ -161,6 +168,7 @@ std::shared_ptr<Texture> MakeCard(int width, int height, float radius, float rim
         }
     }
     card->MarkChanged();
+    card->SetDisplayOnly(true);  // nothing reads it back: its pixels go once drawn
     return card;
 }
 
@@ -236,11 +244,13 @@ void AddSettingsScreen(Transform& canvas, const std::shared_ptr<const UiPictures
     // Columns in reading order: from the left, or from the right.
     const float step = rightToLeft ? -kColumnSpacing : kColumnSpacing;
     const UiPictures* art = pictures.get();
-    AddCard("SwitchesCard", root, kSignY + kSignSide * 0.5f, kTrackY - kTrackSize.y * 0.5f);
-    AddCard("LinksCard", root, kLinkY + kLinkSide * 0.5f, kLinkY - kLinkSide * 0.5f - 8.0f - kLabelHeight);
+    AddCard("SwitchesCard", root, kSwitchesTop, kSwitchesBottom);
+    AddCard("LinksCard", root, kLinksTop, kLinksBottom);
 
-    view->m_musicToggle = Ref<ToggleSwitch>(&AddSwitch("MusicSwitch", root, -step, art, "icon-music", "settings.music"));
-    view->m_soundsToggle = Ref<ToggleSwitch>(&AddSwitch("SoundsSwitch", root, 0.0f, art, "icon-sounds", "settings.sounds"));
+    view->m_musicToggle =
+        Ref<ToggleSwitch>(&AddSwitch("MusicSwitch", root, -step, art, "icon-music", "settings.music"));
+    view->m_soundsToggle =
+        Ref<ToggleSwitch>(&AddSwitch("SoundsSwitch", root, 0.0f, art, "icon-sounds", "settings.sounds"));
     view->m_hapticsToggle =
         Ref<ToggleSwitch>(&AddSwitch("HapticsSwitch", root, step, art, "icon-vibration", "settings.haptics"));
 
@@ -254,9 +264,8 @@ void AddSettingsScreen(Transform& canvas, const std::shared_ptr<const UiPictures
     // Back is the reading direction's start: the top left, or the top right pointing right.
     const Vector2 corner{rightToLeft ? 1.0f : 0.0f, 1.0f};
     const float inset = kMargin + kBackSide * 0.5f;
-    Button& back = CreateRoundButton("BackButton", root,
-                                     {.corner = corner, .offset = {rightToLeft ? -inset : inset, -inset}, .side = kBackSide},
-                                     art, "button-back");
+    const ButtonPlace place{.corner = corner, .offset = {rightToLeft ? -inset : inset, -inset}, .side = kBackSide};
+    Button& back = CreateRoundButton("BackButton", root, place, art, "button-back");
     RectTransform::Of(back.GetGameObject()).SetPivot({0.5f, 0.5f});  // turned and pressed about its middle
     if (rightToLeft) back.GetTransform().SetLocalScale({-1.0f, 1.0f, 1.0f});
     back.OnClick.Subscribe(view, &SettingsView::OnBackButtonClicked);

@@ -27,7 +27,9 @@ void AddressPopup::Show(const std::string& address) {
     if (RectTransform* panel = m_panel.Get()) {
         m_pop.Kill();
         panel->GetTransform().SetLocalScale({0.8f, 0.8f, 1.0f});
-        m_pop = Tween::Scale(panel->GetTransform(), 1.0f, kPopSeconds).SetEase(Ease::OutBack).SetClock(TweenClock::Real);
+        m_pop = Tween::Scale(panel->GetTransform(), 1.0f, kPopSeconds)
+                    .SetEase(Ease::OutBack)
+                    .SetClock(TweenClock::Real);
     }
 }
 

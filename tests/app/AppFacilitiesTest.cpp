@@ -191,7 +191,8 @@ TEST(AppInfoTest, TheInstallerIsDpkgOnlyWhenOneOfItsListsNamesTheGame) {
         {"/home/someone/quodra/build/release/bin/quodra", ""},
         {"/usr/bin/quodra-sums", ""},  // only the lists count
     };
-    for (const Case& c : cases) EXPECT_EQ(AppInfo::InstallerOf(c.executable, lists.Path()), c.installer) << c.executable;
+    for (const Case& c : cases)
+        EXPECT_EQ(AppInfo::InstallerOf(c.executable, lists.Path()), c.installer) << c.executable;
     EXPECT_EQ(AppInfo::InstallerOf("/usr/games/quodra", lists.Path() / "missing"), "");
     EXPECT_EQ(AppInfo::InstallerName(), "");  // this test program, run from the build tree
 }

@@ -165,8 +165,8 @@ TEST_F(UrlOpenerTest, AHeadlessHostOnlyLogsWhatWouldBeOpenedAndKeepsAClipboard) 
         UrlOpener::Open("https://quodra.example/terms", [&answer](const UrlOpenResult& result) { answer = result; });
         ASSERT_TRUE(answer);
         EXPECT_TRUE(answer->opened);
-        EXPECT_EQ(log.Entries(),
-                  (std::vector<LogEntry>{{LogLevel::Info, "[UrlOpener] Headless run, not opened: https://quodra.example/terms"}}));
+        const LogEntry logged{LogLevel::Info, "[UrlOpener] Headless run, not opened: https://quodra.example/terms"};
+        EXPECT_EQ(log.Entries(), std::vector<LogEntry>{logged});
 
         EXPECT_TRUE(Clipboard::SetText("support@quodra.example"));
         EXPECT_EQ(Clipboard::GetText(), "support@quodra.example");

@@ -42,7 +42,8 @@ TEST(ContactMailTest, TheAddressKeepsALiteralAtAndEscapesEachSideApart) {
         {"\"a@b\"@quodra.example", "mailto:%22a%40b%22@quodra.example?subject="},  // the domain follows the last "@"
         {"nobody", "mailto:nobody?subject="},
     };
-    for (const Case& c : cases) EXPECT_TRUE(ContactMail::MailtoLink(c.address, "", "", "").starts_with(c.start)) << c.address;
+    for (const Case& c : cases)
+        EXPECT_TRUE(ContactMail::MailtoLink(c.address, "", "", "").starts_with(c.start)) << c.address;
 }
 
 TEST(ContactMailTest, SpacesAreEscapedAsPercentTwentyAndLineBreaksArriveAsLineBreaks) {

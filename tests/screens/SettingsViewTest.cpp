@@ -196,7 +196,8 @@ TEST(SettingsScreenPlayTest, WithMusicOffTheScreenOpensOnTheOffKnobPlacedWithout
         bool on;
     };
     for (int frame = 0; frame < 2; ++frame) {  // as it opens, and once the switches have started
-        for (const Expected& e : {Expected{*game.view->m_musicToggle, false}, Expected{*game.view->m_soundsToggle, true},
+        for (const Expected& e : {Expected{*game.view->m_musicToggle, false},
+                                  Expected{*game.view->m_soundsToggle, true},
                                   Expected{*game.view->m_hapticsToggle, true}}) {
             EXPECT_EQ(e.toggle.Selected(), e.on);
             EXPECT_FALSE(e.toggle.Sliding());
@@ -302,7 +303,7 @@ TEST(SettingsScreenPlayTest, WithoutAnXdgOpenThePrivacyAddressShowsInThePopup) {
     UrlOpener::SetHandler(previous);
 }
 
-TEST(SettingsScreenPlayTest, BackLeadsHomeOnceAndALateFailureNoLongerShowsThePopup) {
+TEST(SettingsScreenPlayTest, BackLeadsHomeOnceAndAFailureFromAnEarlierVisitShowsNoPopup) {
     SettingsScreen game;
     ASSERT_TRUE(game.ready);
     ASSERT_TRUE(game.OpenSettings());
@@ -316,12 +317,14 @@ TEST(SettingsScreenPlayTest, BackLeadsHomeOnceAndALateFailureNoLongerShowsThePop
     game.TapButton(game.Child("BackButton"));
     ASSERT_TRUE(RunUntilWithin(game.runtime, [] { return ScreenShowing(HomeView::kViewId); }, 30));
     EXPECT_FALSE(game.view->IsOpened());
-
-    opener.pending.front()({false, "no browser"});
-    EXPECT_FALSE(game.Popup().Showing());
     game.Seconds(1.0);
     EXPECT_TRUE(ScreenShowing(HomeView::kViewId));
     EXPECT_FALSE(game.view->GetGameObject().ActiveSelf());
+
+    // Back in the settings, the answer to the tap of the visit before comes at last.
+    ASSERT_TRUE(game.OpenSettings());
+    opener.pending.front()({false, "no browser"});
+    EXPECT_FALSE(game.Popup().Showing());
 }
 
 // A screen of the given pixels showing the settings, drawn as a headless run draws it.
@@ -355,7 +358,9 @@ struct LayoutCase {
     int width, height;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << ToString(c.language) << " " << c.width << "x" << c.height; }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << ToString(c.language) << " " << c.width << "x" << c.height;
+}
 
 class SettingsLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 

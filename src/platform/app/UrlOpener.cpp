@@ -43,8 +43,8 @@ void OpenWithXdgOpen(std::string_view url, UrlOpener::Done finish) {
     pid_t child = 0;
     const int failed = posix_spawnp(&child, program, nullptr, nullptr, argv, environ);
     if (failed != 0) {
-        finish({false, failed == ENOENT ? std::string("xdg-open was not found")
-                                        : "xdg-open could not be started (" + std::string(std::strerror(failed)) + ")"});
+        if (failed == ENOENT) finish({false, "xdg-open was not found"});
+        else finish({false, "xdg-open could not be started (" + std::string(std::strerror(failed)) + ")"});
         return;
     }
     Runtime* runtime = Runtime::CurrentOrNull();
