@@ -5,8 +5,8 @@
 //
 // An address that nothing on the device could open (no browser, no mail program) is
 // shown in a popup instead, for a grown-up to read or copy: the web address itself, or
-// the support address for the mail. From the back button's tap until the next open the
-// screen takes no taps.
+// the support address for the mail. From the back button's tap until the next open its
+// buttons do nothing, and an answer for an earlier visit shows no popup.
 #pragma once
 
 #include "frame/BaseView.h"
