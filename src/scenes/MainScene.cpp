@@ -19,6 +19,7 @@
 #include "scenes/HomeScreen.h"
 #include "scenes/LevelSelectionScreen.h"
 #include "scenes/SceneWidgets.h"
+#include "scenes/SettingsScreen.h"
 #include "screens/ScreenPlayer.h"
 #include "screens/Spinner.h"
 #include "screens/SpriteSet.h"
@@ -85,6 +86,7 @@ void BuildMain() {
     AddHomeScreen(canvas.GetTransform(), sceneryImage, pictures, sprites);
     AddLevelSelectionScreen(canvas.GetTransform(), sceneryImage, transition, pictures, sprites);
     AddGameScreen(canvas.GetTransform(), *stage.missions, pictures.get());
+    AddSettingsScreen(canvas.GetTransform(), pictures);
     Spinner& loader = CreateSpinner("Loader", canvas.GetTransform());
     AddManagers(*canvas.GetComponent<Canvas>(), std::move(stage.poolItems));
     auto* controller = GameObject::Create("MainSceneController")->AddComponent<MainSceneController>();

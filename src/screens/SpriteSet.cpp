@@ -25,12 +25,15 @@ SpriteSet::SpriteSet(const UiPictures* pictures, const std::vector<std::string>&
         assets->LoadTexture(picture->texture, [weak, cut, name](const AssetResult<Texture>& result) {
             const std::shared_ptr<Slot> held = weak.lock();
             if (!held) return;
+            auto waiting = std::move(held->waiting);
+            held->waiting.clear();
             if (!result.Succeeded()) {
                 Log::Warning("The picture '" + name + "' is left out: " + result.error);
                 return;
             }
             result.asset->SetDisplayOnly(true);
             held->sprite = Sprite::Create(result.asset, TextureRect::Whole(result.asset), cut.pivot, cut.pixelsPerUnit);
+            for (auto& then : waiting) then(held->sprite);
         });
     }
 }
@@ -44,6 +47,13 @@ SpriteSet::~SpriteSet() {
 std::shared_ptr<const Sprite> SpriteSet::Get(const std::string& name) const {
     const auto found = m_slots.find(name);
     return found == m_slots.end() ? nullptr : found->second->sprite;
+}
+
+void SpriteSet::WhenLoaded(const std::string& name, std::function<void(std::shared_ptr<const Sprite>)> then) {
+    const auto found = m_slots.find(name);
+    if (found == m_slots.end() || !then) return;
+    if (found->second->sprite) then(found->second->sprite);
+    else found->second->waiting.push_back(std::move(then));
 }
 
 }  // namespace quodra

@@ -3,6 +3,7 @@
 // and held while it lives; a sprite reads as null until it is in.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,11 +23,16 @@ public:
     ~SpriteSet();
 
     std::shared_ptr<const Sprite> Get(const std::string& name) const;
+    // Calls then with the sprite once it is in: at once when it is, else when its load
+    // ends (on the main thread). Never for a name not in the set or a picture that fails
+    // to load, nor once the set is gone.
+    void WhenLoaded(const std::string& name, std::function<void(std::shared_ptr<const Sprite>)> then);
 
 private:
     struct Slot {
         std::string texture;
         std::shared_ptr<const Sprite> sprite;
+        std::vector<std::function<void(std::shared_ptr<const Sprite>)>> waiting;
     };
     std::map<std::string, std::shared_ptr<Slot>> m_slots;
 };

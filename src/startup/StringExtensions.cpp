@@ -78,9 +78,18 @@ std::optional<DateTime> StringExtensions::ToDate(std::string_view text) {
 }
 
 std::string StringExtensions::ToEscapeURL(std::string_view text) {
-    std::string escaped = UrlEscape::Escape(text);
-    ReplaceAll(escaped, "+", "%20");
-    ReplaceAll(escaped, "<BR>", "%0D%0A");
+    // The marker is cut out before escaping: escaped, its brackets would no longer match.
+    constexpr std::string_view marker = "<BR>";
+    std::string escaped;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = text.find(marker, from);
+        std::string piece = UrlEscape::Escape(text.substr(from, at == std::string_view::npos ? at : at - from));
+        ReplaceAll(piece, "+", "%20");
+        escaped += piece;
+        if (at == std::string_view::npos) break;
+        escaped += "%0D%0A";
+        from = at + marker.size();
+    }
     return escaped;
 }
 

@@ -26,7 +26,8 @@ public:
     static std::optional<DateTime> ToDate(std::string_view text);
 
     // Percent-encodes UTF-8 text for a mailto address: a space becomes "%20", a literal
-    // "+" stays escaped, and the marker "<BR>" (if it survives the escaping) a line break.
+    // "+" stays escaped ("%2B"), a line feed "%0A", and the marker "<BR>" a line break
+    // ("%0D%0A").
     static std::string ToEscapeURL(std::string_view text);
 
     // Destroys the objects of all children of transform (at the end of the frame).

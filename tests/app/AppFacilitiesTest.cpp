@@ -3,6 +3,7 @@
 #include "platform/app/Guid.h"
 #include "platform/app/SystemClock.h"
 #include "platform/app/UrlEscape.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,31 @@ TEST(AppInfoTest, DescribesThisBuild) {
 #else
     EXPECT_FALSE(AppInfo::PlatformName().empty());
 #endif
+}
+
+// dpkg's lists name every file a package put on the disk; /bin stands for /usr/bin where
+// one is a link to the other.
+TEST(AppInfoTest, TheInstallerIsDpkgOnlyWhenOneOfItsListsNamesTheGame) {
+    testing::TempDir lists;
+    lists.Write("quodra.list", "/.\n/usr\n/usr/games\n/usr/games/quodra\n");
+    lists.Write("merged.list", "/bin\n/bin/quodra-merged\n");
+    lists.Write("other.md5sums", "0123456789abcdef  /usr/bin/quodra-sums\n");
+    struct Case {
+        const char* executable;
+        const char* installer;
+    };
+    const Case cases[] = {
+        {"/usr/games/quodra", "dpkg"},
+        {"/usr/games/../games/quodra", "dpkg"},
+        {"/usr/bin/quodra-merged", "dpkg"},
+        {"/usr/games/quodr", ""},
+        {"/home/someone/quodra/build/release/bin/quodra", ""},
+        {"/usr/bin/quodra-sums", ""},  // only the lists count
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AppInfo::InstallerOf(c.executable, lists.Path()), c.installer) << c.executable;
+    EXPECT_EQ(AppInfo::InstallerOf("/usr/games/quodra", lists.Path() / "missing"), "");
+    EXPECT_EQ(AppInfo::InstallerName(), "");  // this test program, run from the build tree
 }
 
 }  // namespace

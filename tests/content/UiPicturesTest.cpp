@@ -52,7 +52,11 @@ TEST(UiPicturesTest, TheBakedScreenPicturesLoadThroughTheGamesLoader) {
         {"button-return", 256, 256}, {"button-replay", 256, 256}, {"button-next", 256, 256}, {"pen", 256, 256},
         {"button-parents", 256, 256}, {"button-arrow-next", 256, 256}, {"button-arrow-previous", 256, 256},
         {"button-home", 256, 256}, {"cell-normal", 256, 256}, {"cell-complete", 256, 256}, {"cell-lines", 256, 256},
-        {"cell-shine", 256, 256}, {"card-download", 256, 256}, {"bar-frame", 256, 32}, {"bar-fill", 256, 128}};
+        {"cell-shine", 256, 256}, {"card-download", 256, 256}, {"bar-frame", 256, 32}, {"bar-fill", 256, 128},
+        {"button-back", 256, 256}, {"button-terms", 256, 256}, {"button-privacy", 256, 256},
+        {"button-contact", 256, 256}, {"button-copy", 256, 256}, {"button-close", 256, 256},
+        {"icon-music", 256, 256}, {"icon-sounds", 256, 256}, {"icon-vibration", 256, 256},
+        {"switch-track", 256, 119}, {"switch-knob-on", 256, 256}, {"switch-knob-off", 256, 256}};
     namespace fs = std::filesystem;
     const fs::path embedded = fs::path(QUODRA_TEST_ASSETS_DIR) / "content";
     ASSERT_TRUE(fs::exists(embedded / "catalogue.json")) << "the build bakes the content before the tests";

@@ -58,6 +58,10 @@ TEST(ShippedStringFilesTest, EnglishHasEveryTextTheGameAsksFor) {
     std::set<std::string> wanted = {"age_gate.input.placeholder", "contact.subject",
                                     "contact.body.format",        "data.preload.finished",
                                     "data.preload.default.error", "data.preload.offline.error"};
+    for (const char* key : {"settings.music", "settings.sounds", "settings.haptics", "settings.terms",
+                            "settings.privacy", "settings.contact", "settings.link.failed", "settings.link.copy",
+                            "settings.link.copied", "settings.link.close"})
+        wanted.insert(key);
     for (const auto& world : fs::directory_iterator(fs::path(QUODRA_CONTENT_SOURCE_DIR) / "worlds")) {
         const auto text = WholeFile::ReadText(world.path() / "world.json");
         if (text) wanted.insert(nlohmann::json::parse(*text).at("id").get<std::string>());

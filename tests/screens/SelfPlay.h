@@ -61,6 +61,8 @@ struct ScreenFixture {
     ScreenFixture() = default;
     // The downloadable worlds fetched from there.
     explicit ScreenFixture(const std::string& contentUrl) : startup(runtime, false, contentUrl) {}
+    // The preferences in a file, for what must be on disk at once.
+    explicit ScreenFixture(PrefsScope::Kind prefsKind) : prefs(prefsKind) {}
 
     void Frames(int count) { RunUntil(runtime, [] { return false; }, count); }
     void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }

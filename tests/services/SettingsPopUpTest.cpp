@@ -30,10 +30,9 @@ ToggleButton* MakeToggle(const std::string& name, Transform& parent) {
 class SettingsPopUpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_previous = UrlOpener::SetHandler([this](std::string_view url, std::string& error) {
+        m_previous = UrlOpener::SetHandler([this](std::string_view url, UrlOpener::Done finish) {
             opened.emplace_back(url);
-            error = failure;
-            return failure.empty();
+            finish({failure.empty(), failure});
         });
     }
     void TearDown() override { UrlOpener::SetHandler(std::move(m_previous)); }
@@ -120,7 +119,7 @@ TEST_F(SettingsPopUpTest, AnAddressThatCannotBeOpenedIsLoggedOnce) {
     EXPECT_EQ(log.Entries(),
               (std::vector<LogEntry>{
                   {LogLevel::Error, "[UrlOpener] Could not open 'https://support.example.com': no browser"}}));
-    EXPECT_FALSE(UrlOpener::Open(""));
+    UrlOpener::Open("");
     EXPECT_EQ(opened.size(), 1u);  // an empty address never reaches the opener
     EXPECT_EQ(log.Entries().back(), (LogEntry{LogLevel::Error, "[UrlOpener] Cannot open an empty address"}));
 }

@@ -96,7 +96,7 @@ TEST(StringExtensionsTest, TextNotInTheStoredFormIsNoDateAndOneWarning) {
     }
 }
 
-TEST(StringExtensionsTest, EscapedUrlTextHasSpacesAsPercentTwentyAndKeepsPlusEscaped) {
+TEST(StringExtensionsTest, EscapedUrlTextHasSpacesAsPercentTwentyKeepsPlusEscapedAndBreaksLinesAtTheMarker) {
     struct Case {
         const char* text;
         const char* escaped;
@@ -106,7 +106,9 @@ TEST(StringExtensionsTest, EscapedUrlTextHasSpacesAsPercentTwentyAndKeepsPlusEsc
         {"1+1 = 2", "1%2B1%20%3D%202"},
         {"Crème brûlée", "Cr%C3%A8me%20br%C3%BBl%C3%A9e"},
         {"a-b_c.d", "a-b_c.d"},
-        {"line<BR>next", "line%3CBR%3Enext"},  // the marker's brackets are escaped before it is looked for
+        {"line<BR>next<BR>", "line%0D%0Anext%0D%0A"},  // the marker is found before its brackets are escaped
+        {"<BR<BR>>", "%3CBR%0D%0A%3E"},
+        {"one\ntwo", "one%0Atwo"},
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(StringExtensions::ToEscapeURL(c.text), c.escaped) << c.text;

@@ -6,6 +6,7 @@
 #include "platform/app/AppEvents.h"
 #include "platform/app/DeviceLocale.h"
 #include "platform/app/ObjectLookup.h"
+#include "platform/app/UrlOpener.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace quodra {
 namespace {
@@ -77,11 +79,13 @@ struct GameHost::Platform {
     bool background = false;                 // the app is in the background (phones, tablets)
     bool sdlStarted = false;
     Uint32 wakeEvent = 0;                    // pushed by posts to the main thread; 0 until registered
+    std::optional<UrlOpener::Handler> opener;  // the one a headless run replaced, put back after it
 };
 
 GameHost::GameHost(LaunchOptions options) : m_options(std::move(options)), m_platform(std::make_unique<Platform>()) {}
 
 GameHost::~GameHost() {
+    if (m_platform->opener) UrlOpener::SetHandler(std::move(*m_platform->opener));
     m_platform->lastFrame.reset();
     m_platform->backend.reset();
     if (m_platform->window) SDL_DestroyWindow(m_platform->window);
@@ -94,6 +98,8 @@ bool GameHost::Open(const std::string& title) {
     if (m_options.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        // No one to see a browser: the addresses are logged instead.
+        if (!m_platform->opener) m_platform->opener = UrlOpener::SetHandler(UrlOpener::LoggingHandler());
     }
     // Touches arrive as touches; the mouse is read separately.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -126,4 +126,8 @@ std::optional<std::string> CultureNameOf(SystemLanguage language) {
     return std::string(culture);
 }
 
+bool WritesRightToLeft(SystemLanguage language) {
+    return language == SystemLanguage::Arabic || language == SystemLanguage::Hebrew;
+}
+
 }  // namespace quodra

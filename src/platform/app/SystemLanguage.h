@@ -38,4 +38,8 @@ SystemLanguage SystemLanguageFromCodes(std::string_view language, std::string_vi
 // Chinese, Unknown).
 std::optional<std::string> CultureNameOf(SystemLanguage language);
 
+// Whether the language's script runs from right to left (Arabic, Hebrew): its screens are
+// laid out mirrored.
+bool WritesRightToLeft(SystemLanguage language);
+
 }  // namespace quodra
