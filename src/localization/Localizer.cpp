@@ -120,7 +120,11 @@ std::string Localizer::CurrentLocaleCode() const {
 
 void Localizer::Load(const std::string& locale) {
     const std::string& fallback = Settings().fallbackLocale;
-    if (std::optional<Table> table = ReadStrings(locale, locale == fallback)) return Record(locale, std::move(*table));
+    // A device whose language has no name among ours (a "C" locale) has no file to miss.
+    if (locale == ToString(SystemLanguage::Unknown))
+        Log::Info("[Localizer] The device names no language of the game's; the texts are in '" + fallback + "'.");
+    else if (std::optional<Table> table = ReadStrings(locale, locale == fallback))
+        return Record(locale, std::move(*table));
     if (fallback != locale)
         if (std::optional<Table> table = ReadStrings(fallback, true)) return Record(fallback, std::move(*table));
     Log::Error("[Localizer] The fallback locale '" + fallback + "' did not load either; " +

@@ -64,6 +64,17 @@ TEST_F(LocalizerTest, ADeviceLanguageWithoutAFileFallsBackToEnglishAndStoresIt) 
     EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
 }
 
+TEST_F(LocalizerTest, ADeviceWithoutANamedLanguageGetsTheFallbackQuietly) {
+    Write("English", kEnglish);
+    DeviceSpeaks(SystemLanguage::Unknown);
+    LogCapture log;
+
+    EXPECT_EQ(Localize("contact.subject"), "Hello");
+    EXPECT_EQ(Localizer::CurrentLocale(), "English");
+    EXPECT_TRUE(log.Messages(LogLevel::Warning).empty());
+    EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
+}
+
 TEST_F(LocalizerTest, TheDeviceLanguagesFileIsUsedWithItsPlaceholdersUntouched) {
     Write("English", kEnglish);
     Write("German", kGerman);
