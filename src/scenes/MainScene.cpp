@@ -14,6 +14,7 @@
 #include "platform/ui/RawImage.h"
 #include "content/UiPictures.h"
 #include "platform/render/Camera.h"
+#include "scenes/AgeGateScreen.h"
 #include "scenes/GameScreen.h"
 #include "scenes/GameStage.h"
 #include "scenes/HomeScreen.h"
@@ -84,6 +85,7 @@ void BuildMain() {
         pictures.get(), std::vector<std::string>{"cell-normal", "cell-complete", "card-download"});
     AddHomeScreen(canvas.GetTransform(), sceneryImage, pictures, sprites);
     AddLevelSelectionScreen(canvas.GetTransform(), sceneryImage, transition, pictures, sprites);
+    AddAgeGateScreen(canvas.GetTransform(), pictures.get());
     AddGameScreen(canvas.GetTransform(), *stage.missions, pictures.get());
     Spinner& loader = CreateSpinner("Loader", canvas.GetTransform());
     AddManagers(*canvas.GetComponent<Canvas>(), std::move(stage.poolItems));

@@ -52,7 +52,8 @@ TEST(UiPicturesTest, TheBakedScreenPicturesLoadThroughTheGamesLoader) {
         {"button-return", 256, 256}, {"button-replay", 256, 256}, {"button-next", 256, 256}, {"pen", 256, 256},
         {"button-parents", 256, 256}, {"button-arrow-next", 256, 256}, {"button-arrow-previous", 256, 256},
         {"button-home", 256, 256}, {"cell-normal", 256, 256}, {"cell-complete", 256, 256}, {"cell-lines", 256, 256},
-        {"cell-shine", 256, 256}, {"card-download", 256, 256}, {"bar-frame", 256, 32}, {"bar-fill", 256, 128}};
+        {"cell-shine", 256, 256}, {"card-download", 256, 256}, {"bar-frame", 256, 32}, {"bar-fill", 256, 128},
+        {"key", 256, 256}, {"key-backspace", 256, 256}, {"gate-rest", 256, 256}};
     namespace fs = std::filesystem;
     const fs::path embedded = fs::path(QUODRA_TEST_ASSETS_DIR) / "content";
     ASSERT_TRUE(fs::exists(embedded / "catalogue.json")) << "the build bakes the content before the tests";
