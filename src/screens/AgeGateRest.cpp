@@ -41,8 +41,10 @@ AgeGateRest::Record AgeGateRest::Read() {
     try {
         if (const std::shared_ptr<Record> stored = PrefStorage::GetObject(PF_AGE_GATE_REST)) return *stored;
     } catch (const std::exception& error) {
-        // Starting the count over costs a child nothing it could not get by tapping on.
+        // Starting the count over costs a child nothing it could not get by tapping on. It is
+        // stored started over, so that the gate, which reads it every frame, warns once.
         Log::Warning(std::string("[AgeGate] The stored rest cannot be read, the count starts over: ") + error.what());
+        PrefStorage::SetObject(PF_AGE_GATE_REST, std::make_shared<Record>());
     }
     return {};
 }

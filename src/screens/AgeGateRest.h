@@ -48,7 +48,8 @@ public:
     static std::int64_t RestAfter(int refused);
 
 private:
-    // The stored record; a fresh one when nothing or something unreadable is stored.
+    // The stored record; a fresh one when nothing is stored, and when something unreadable
+    // is, which is then replaced by it.
     static Record Read();
 };
 

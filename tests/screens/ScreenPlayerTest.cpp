@@ -7,6 +7,7 @@
 #include "content/WorldContent.h"
 #include "frame/UIManager.h"
 #include "platform/core/GameObject.h"
+#include "screens/AgeGateView.h"
 #include "screens/GameView.h"
 #include "screens/HomeView.h"
 #include "screens/ScreenPlayer.h"
@@ -34,7 +35,8 @@ namespace quodra {
 namespace {
 
 // The bot from the home screen on: the first world's pictures one after the other, then
-// on into the second world, each screen giving back what it no longer shows.
+// on into the second world, each screen giving back what it no longer shows, and never
+// through the parental gate.
 TEST(ScreenPlayerTest, PlaysFromTheHomeScreenIntoTheSecondWorld) {
     testing::TestRuntime runtime;
     testing::PreparePointerPath(runtime);
@@ -46,6 +48,10 @@ TEST(ScreenPlayerTest, PlaysFromTheHomeScreenIntoTheSecondWorld) {
     const std::size_t atHome = DataProvider::Instance()->HeldAssets();
     const auto worlds = DataProvider::Instance()->GetAvailableWorlds();
     ASSERT_GE(worlds.size(), 2u);
+    UIView* gate = UIManager::Instance()->GetView(AgeGateView::kViewId);
+    ASSERT_NE(gate, nullptr);
+    int gateOpened = 0;
+    gate->OnViewOpened.Subscribe(gate, [&gateOpened] { ++gateOpened; });
     ASSERT_TRUE(RunUntil(runtime, [] { return FindObjectOfType<ScreenPlayer>() != nullptr; }, 60));
     const ScreenPlayer& bot = *FindObjectOfType<ScreenPlayer>();
 
@@ -64,6 +70,8 @@ TEST(ScreenPlayerTest, PlaysFromTheHomeScreenIntoTheSecondWorld) {
     for (const std::string& level : firstLevels) EXPECT_TRUE(Player::HasCompletedLevel(worlds[0]->ID(), level)) << level;
     // The game screen holds the level and its world, nothing of the first world is left.
     EXPECT_EQ(DataProvider::Instance()->HeldAssets(), atHome + 2);
+    EXPECT_EQ(gateOpened, 0);
+    EXPECT_FALSE(gate->IsOpened());
 }
 
 }  // namespace
