@@ -27,7 +27,7 @@ namespace {
 constexpr float kKeySide = 150.0f;  // above the 120 a grown-up's finger needs, four rows still fit
 constexpr float kKeyGap = 30.0f;
 constexpr float kPadding = 50.0f;
-constexpr Vector2 kDisplaySize{420.0f, 100.0f};
+constexpr Vector2 kDisplaySize{460.0f, 104.0f};
 constexpr float kDisplayGap = 40.0f;
 constexpr float kKeypadWidth = 3.0f * kKeySide + 2.0f * kKeyGap;
 constexpr float kKeypadHeight = 4.0f * kKeySide + 3.0f * kKeyGap;
@@ -37,7 +37,7 @@ constexpr float kPanelLip = 14.0f;  // the darker edge under the panel, as under
 constexpr float kPanelRadius = 56.0f;
 
 constexpr Color kInk = Color::FromBytes(0x5A, 0x2E, 0x12);         // the screens' brown lettering
-constexpr Color kInputInk = Color::FromBytes(0x7A, 0x52, 0x30);    // softer: the placeholder too
+constexpr Color kInputInk = Color::FromBytes(0x6B, 0x3F, 0x1E);    // the placeholder and the year
 constexpr Color kPanelFace = Color::FromBytes(0xFF, 0xF3, 0xDD);
 constexpr Color kPanelRim = Color::FromBytes(0xC9, 0x9A, 0x62);
 constexpr Color kPanelLipColor = Color::FromBytes(0xB0, 0x83, 0x52);
@@ -107,9 +107,16 @@ Image& AddPicture(const std::string& name, Transform& parent, Vector2 anchor, Ve
     return *image;
 }
 
+// The texts break their lines where the string files do: wrapped at the width as well,
+// a longer language leaves one word alone on a line.
 Text& AddText(const std::string& name, Transform& parent, int maxSize, Color color) {
     Text& text = CreateLabel(name, parent, "", {.size = maxSize, .top = color, .bottom = color});
-    text.SetBestFit(true, 16, maxSize);
+    TextStyle style = text.Style();
+    style.bestFit = true;
+    style.minSize = 16;
+    style.maxSize = maxSize;
+    style.wrap = false;
+    text.SetStyle(style);
     text.SetRaycastTarget(false);
     return text;
 }
