@@ -162,7 +162,8 @@ void AddAgeGateScreen(Transform& canvas, const UiPictures* pictures) {
     Transform& inside = container->GetTransform();
     AddBox("Lip", inside, {0.5f, 0.0f}, kPanelSize, {0.0f, -kPanelLip},
            RoundedBox(kPanelSize, kPanelRadius, 0.0f, kPanelLipColor, kPanelLipColor));
-    AddBox("Face", inside, {0.5f, 0.0f}, kPanelSize, {}, RoundedBox(kPanelSize, kPanelRadius, 8.0f, kPanelFace, kPanelRim));
+    AddBox("Face", inside, {0.5f, 0.0f}, kPanelSize, {},
+           RoundedBox(kPanelSize, kPanelRadius, 8.0f, kPanelFace, kPanelRim));
 
     GameObject& entry = CreateFilling("Entry", inside);
     view->m_entryPanel = Ref<GameObject>(&entry);

@@ -135,7 +135,8 @@ Routine AgeGateView::ValidationRoutine(int year) {
     const bool granted = m_minYear <= year && year <= m_maxYear;
     // Counted as it is judged: closing the gate afterwards does not take a refusal back.
     AgeGateRest::RecordVerdict(granted);
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(granted ? "fx_access_granted" : "fx_access_refused");
+    if (SoundManager* sound = SoundManager::Instance())
+        sound->PlaySound(granted ? "fx_access_granted" : "fx_access_refused");
     if (HapticManager* haptics = HapticManager::Instance()) {
         if (granted) haptics->HapticSuccess();
         else haptics->HapticFailure();

@@ -99,7 +99,9 @@ struct Gate : testing::ScreenFixture {
         ASSERT_TRUE(AwaitClosed()) << year;
     }
     Text& Input() const { return *view->m_inputLabel; }
-    bool RestShown() const { return view->m_restPanel->ActiveInHierarchy() && !view->m_keypad->GetGameObject().ActiveInHierarchy(); }
+    bool RestShown() const {
+        return view->m_restPanel->ActiveInHierarchy() && !view->m_keypad->GetGameObject().ActiveInHierarchy();
+    }
     std::string RestText() const { return view->m_restLabel->GetText(); }
     static std::string Countdown(const std::string& time) {
         std::string text = Localize(AgeGateView::kRestKey);
