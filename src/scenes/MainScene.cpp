@@ -14,6 +14,7 @@
 #include "platform/ui/RawImage.h"
 #include "content/UiPictures.h"
 #include "platform/render/Camera.h"
+#include "scenes/AgeGateScreen.h"
 #include "scenes/GameScreen.h"
 #include "scenes/GameStage.h"
 #include "scenes/HomeScreen.h"
@@ -85,6 +86,7 @@ void BuildMain() {
         pictures.get(), std::vector<std::string>{"cell-normal", "cell-complete", "card-download"});
     AddHomeScreen(canvas.GetTransform(), sceneryImage, pictures, sprites);
     AddLevelSelectionScreen(canvas.GetTransform(), sceneryImage, transition, pictures, sprites);
+    AddAgeGateScreen(canvas.GetTransform(), pictures.get());
     AddGameScreen(canvas.GetTransform(), *stage.missions, pictures.get());
     AddSettingsScreen(canvas.GetTransform(), pictures);
     Spinner& loader = CreateSpinner("Loader", canvas.GetTransform());

@@ -71,14 +71,14 @@ void HomeView::OnParentsButtonClicked() {
     HomeClick();
     HomeHaptic();
     if (UIManager* views = UIManager::Instance())
-        views->OpenViewAdditive(AgeGateView::kViewId, AccessRequest{m_viewId, "settings"});
+        views->OpenViewAdditive(AgeGateView::kViewId, AccessRequest(m_viewId, "settings"));
 }
 
 void HomeView::OnAgeGateAccessVerified(const AccessRequest& request, bool granted) {
-    if (request.sourceViewId != m_viewId || !granted || m_busy) return;
+    if (request.SourceViewID() != m_viewId || !granted || m_busy) return;
     m_busy = true;
     SceneryPicture::Set(m_scenery, nullptr);
-    const std::string target = request.targetViewId;
+    const std::string target = request.TargetViewID();
     CloseAnimated([target] {
         if (UIManager* views = UIManager::Instance()) views->OpenView(target);
     });

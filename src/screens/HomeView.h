@@ -19,7 +19,7 @@ namespace quodra {
 class RawImage;
 class World;
 class WorldCellCollectionView;
-struct AccessRequest;
+class AccessRequest;
 
 class HomeView : public BaseView {
 public:

@@ -56,7 +56,8 @@ TEST(UiPicturesTest, TheBakedScreenPicturesLoadThroughTheGamesLoader) {
         {"button-back", 256, 256}, {"button-terms", 256, 256}, {"button-privacy", 256, 256},
         {"button-contact", 256, 256}, {"button-copy", 256, 256}, {"button-close", 256, 256},
         {"icon-music", 256, 256}, {"icon-sounds", 256, 256}, {"icon-vibration", 256, 256},
-        {"switch-track", 256, 119}, {"switch-knob-on", 256, 256}, {"switch-knob-off", 256, 256}};
+        {"switch-track", 256, 119}, {"switch-knob-on", 256, 256}, {"switch-knob-off", 256, 256},
+        {"key", 256, 256}, {"key-backspace", 256, 256}, {"gate-rest", 256, 256}};
     namespace fs = std::filesystem;
     const fs::path embedded = fs::path(QUODRA_TEST_ASSETS_DIR) / "content";
     ASSERT_TRUE(fs::exists(embedded / "catalogue.json")) << "the build bakes the content before the tests";

@@ -127,12 +127,12 @@ TEST(HomeScreenPlayTest, TwoQuickTapsOnTheCentredCardOpenTheWorldOnce) {
 TEST(HomeScreenPlayTest, OnlyAGrantedRequestOfItsOwnLeadsThroughTheGate) {
     Home game;
     ASSERT_TRUE(game.ready);
-    AgeGateView::OnAccessVerified.Raise(AccessRequest{"levelSelection", "settings"}, true);
-    AgeGateView::OnAccessVerified.Raise(AccessRequest{HomeView::kViewId, "settings"}, false);
+    AgeGateView::OnAccessVerified.Raise(AccessRequest("levelSelection", "settings"), true);
+    AgeGateView::OnAccessVerified.Raise(AccessRequest(HomeView::kViewId, "settings"), false);
     game.Seconds(1.0);
     EXPECT_TRUE(Showing(HomeView::kViewId));
     EXPECT_FALSE(game.home->Busy());
-    AgeGateView::OnAccessVerified.Raise(AccessRequest{HomeView::kViewId, "settings"}, true);
+    AgeGateView::OnAccessVerified.Raise(AccessRequest(HomeView::kViewId, "settings"), true);
     EXPECT_TRUE(game.home->Busy());  // the strip takes no tap any more
     EXPECT_FALSE(game.home->m_scenery->Enabled());
     game.Seconds(1.0);

@@ -8,6 +8,7 @@
 #include "content/WorldContent.h"
 #include "frame/UIManager.h"
 #include "platform/core/GameObject.h"
+#include "screens/AgeGateView.h"
 #include "screens/GameView.h"
 #include "screens/HomeView.h"
 #include "screens/ScreenPlayer.h"
@@ -49,7 +50,7 @@ std::vector<std::string> SourceLevels(const std::string& world) {
 
 // The bot from the home screen on: it opens the first world, picks the one picture not yet
 // finished (the last), plays it and goes on into the second world, each screen giving back
-// what it no longer shows.
+// what it no longer shows, and never through the parental gate.
 TEST(ScreenPlayerTest, PlaysFromTheHomeScreenIntoTheSecondWorld) {
     testing::TestRuntime runtime;
     testing::PreparePointerPath(runtime);
@@ -66,6 +67,10 @@ TEST(ScreenPlayerTest, PlaysFromTheHomeScreenIntoTheSecondWorld) {
     ASSERT_GE(firstLevels.size(), 2u);
     for (std::size_t i = 0; i + 1 < firstLevels.size(); ++i)
         Player::MarkLevelAsComplete(worlds[0]->ID(), firstLevels[i]);
+    UIView* gate = UIManager::Instance()->GetView(AgeGateView::kViewId);
+    ASSERT_NE(gate, nullptr);
+    int gateOpened = 0;
+    gate->OnViewOpened.Subscribe(gate, [&gateOpened] { ++gateOpened; });
     ASSERT_TRUE(RunUntil(runtime, [] { return FindObjectOfType<ScreenPlayer>() != nullptr; }, 60));
     const ScreenPlayer& bot = *FindObjectOfType<ScreenPlayer>();
 
@@ -89,6 +94,8 @@ TEST(ScreenPlayerTest, PlaysFromTheHomeScreenIntoTheSecondWorld) {
     EXPECT_TRUE(Player::HasCompletedLevel(worlds[0]->ID(), firstLevels.back()));
     // The game screen holds the level and its world, nothing of the first world is left.
     EXPECT_EQ(DataProvider::Instance()->HeldAssets(), atHome + 2);
+    EXPECT_EQ(gateOpened, 0);
+    EXPECT_FALSE(gate->IsOpened());
 }
 
 }  // namespace
