@@ -299,9 +299,8 @@ TEST(AgeGateViewTest, ClosingThroughTheOverlayBeforeTheAnswerRaisesNothing) {
     }
 }
 
-// A grown-up at the home screen: the parents' button, a wrong year, then the right one.
-// The home screen then leaves for "settings", which this build may not have yet: the view
-// manager then says so.
+// A grown-up at the home screen: the parents' button, a wrong year, then the right one;
+// the home screen leaves for the settings, whose back button leads home again.
 TEST(AgeGateViewTest, FromTheHomeScreenThroughTheGateTheSettingsAreAskedFor) {
     Gate game;
     ASSERT_TRUE(game.ready);
@@ -313,7 +312,6 @@ TEST(AgeGateViewTest, FromTheHomeScreenThroughTheGateTheSettingsAreAskedFor) {
     ASSERT_TRUE(game.AwaitClosed());
     EXPECT_TRUE(InFront(HomeView::kViewId));
 
-    LogCapture log;
     game.TapButton(parents);
     game.Seconds(0.7);
     game.Type("1985");
@@ -321,11 +319,13 @@ TEST(AgeGateViewTest, FromTheHomeScreenThroughTheGateTheSettingsAreAskedFor) {
     EXPECT_EQ(game.answers, (std::vector<Answer>{{HomeView::kViewId, "settings", false},
                                                  {HomeView::kViewId, "settings", true}}));
     game.Seconds(1.5);
-    const UIView* now = ViewInFront();
-    const std::vector<std::string> warnings = log.Messages(LogLevel::Warning);
-    const bool unknown = std::find(warnings.begin(), warnings.end(), "Unknown view : settings") != warnings.end();
-    EXPECT_TRUE((now && now->Id() == "settings") || unknown);
+    UIView* settings = ViewInFront();
+    ASSERT_TRUE(settings && settings->Id() == "settings");
     EXPECT_FALSE(InFront(HomeView::kViewId));
+    // And back home with the settings' own button.
+    game.TapButton(settings->GetTransform().Find("BackButton")->GetGameObject());
+    game.Seconds(1.5);
+    EXPECT_TRUE(InFront(HomeView::kViewId));
 }
 
 }  // namespace
