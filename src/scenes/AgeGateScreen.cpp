@@ -76,19 +76,10 @@ std::shared_ptr<Texture> RoundedBox(Vector2 size, float radius, float rim, Color
     return box;
 }
 
-RectTransform& PinRect(GameObject& object, Vector2 anchor, Vector2 size, Vector2 offset = {}) {
-    RectTransform& rect = RectTransform::Of(object);
-    rect.SetAnchors(anchor, anchor);
-    rect.SetPivot(anchor);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(offset);
-    return rect;
-}
-
 Image& AddBox(const std::string& name, Transform& parent, Vector2 anchor, Vector2 size, Vector2 offset,
               std::shared_ptr<Texture> texture) {
     GameObject* object = GameObject::Create(name, &parent);
-    PinRect(*object, anchor, size, offset);
+    PlaceRect(*object, anchor, size, offset);
     auto* image = object->AddComponent<Image>();
     image->SetTexture(std::move(texture));
     return *image;
@@ -97,7 +88,7 @@ Image& AddBox(const std::string& name, Transform& parent, Vector2 anchor, Vector
 Image& AddPicture(const std::string& name, Transform& parent, Vector2 anchor, Vector2 size, Vector2 offset,
                   const UiPictures* pictures, const std::string& picture) {
     GameObject* object = GameObject::Create(name, &parent);
-    PinRect(*object, anchor, size, offset);
+    PlaceRect(*object, anchor, size, offset);
     auto* image = object->AddComponent<Image>();
     image->SetRaycastTarget(false);
     if (const PictureRef* ref = pictures ? pictures->Find(picture) : nullptr)
@@ -156,7 +147,7 @@ void AddAgeGateScreen(Transform& canvas, const UiPictures* pictures) {
     view->m_overlay = Ref<RectTransform>(&RectTransform::Of(overlay));
 
     GameObject* container = GameObject::Create("Container", &root);
-    RectTransform& panel = PinRect(*container, {0.5f, 0.5f}, kPanelSize);
+    RectTransform& panel = PlaceRect(*container, {0.5f, 0.5f}, kPanelSize);
     panel.SetPivot({0.5f, 0.5f});
     view->m_popupContainer = Ref<RectTransform>(&panel);
     Transform& inside = container->GetTransform();
@@ -176,7 +167,7 @@ void AddAgeGateScreen(Transform& canvas, const UiPictures* pictures) {
                                             kInputInk));
 
     GameObject* pad = GameObject::Create("Keypad", &entry.GetTransform());
-    PinRect(*pad, {0.5f, 0.0f}, {kKeypadWidth, kKeypadHeight}, {0.0f, kPadding});
+    PlaceRect(*pad, {0.5f, 0.0f}, {kKeypadWidth, kKeypadHeight}, {0.0f, kPadding});
     auto* keypad = pad->AddComponent<NumberKeypad>();
     AddKeys(*keypad, pictures);
     view->m_keypad = Ref<NumberKeypad>(keypad);
@@ -190,7 +181,7 @@ void AddAgeGateScreen(Transform& canvas, const UiPictures* pictures) {
     AddPicture("Hourglass", rest.GetTransform(), {0.5f, 1.0f}, {260.0f, 260.0f}, {0.0f, -190.0f}, pictures,
                "gate-rest");
     GameObject& words = *GameObject::Create("Countdown", &rest.GetTransform());
-    PinRect(words, {0.5f, 0.0f}, {kPanelSize.x - 2.0f * kPadding, 300.0f}, {0.0f, 190.0f});
+    PlaceRect(words, {0.5f, 0.0f}, {kPanelSize.x - 2.0f * kPadding, 300.0f}, {0.0f, 190.0f});
     view->m_restLabel = Ref<Text>(&AddText("RestLabel", words.GetTransform(), 56, kInk));
     view->m_restPanel = Ref<GameObject>(&rest);
     rest.SetActive(false);

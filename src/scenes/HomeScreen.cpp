@@ -40,19 +40,10 @@ constexpr float kItemSpacing = 760.0f;   // a drag this long moves one card (the
 
 GameObject& Child(const std::string& name, Transform& parent) { return CreateFilling(name, parent); }
 
-// A rect of a given size at a place in its parent (anchor and pivot there).
-RectTransform& Place(GameObject& object, Vector2 anchor, Vector2 size, Vector2 offset = {}) {
-    RectTransform& rect = RectTransform::Of(object);
-    rect.SetAnchors(anchor, anchor);
-    rect.SetPivot(anchor);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(offset);
-    return rect;
-}
 
 GradientStrokeLabel& AddName(Transform& parent) {
     GameObject& panel = Child("Name", parent);
-    Place(panel, {0.5f, 0.0f}, {kCardSide - 40.0f, 150.0f}, {0.0f, 24.0f});
+    PlaceRect(panel, {0.5f, 0.0f}, {kCardSide - 40.0f, 150.0f}, {0.0f, 24.0f});
     const Color brown = Color::FromBytes(0x5A, 0x2E, 0x12);
     Text& stroke = CreateLabel("Stroke", panel.GetTransform(), "",
                                {.size = 96, .top = brown, .bottom = brown, .outline = 10.0f, .outlineColor = brown});
@@ -65,7 +56,7 @@ GradientStrokeLabel& AddName(Transform& parent) {
 
 ProgressBar& AddBar(Transform& parent, const UiPictures* pictures) {
     GameObject& container = Child("LoadingBar", parent);
-    Place(container, {0.5f, 0.0f}, {440.0f, 64.0f}, {0.0f, 70.0f});
+    PlaceRect(container, {0.5f, 0.0f}, {440.0f, 64.0f}, {0.0f, 70.0f});
     auto* frame = container.AddComponent<Image>();
     if (const PictureRef* ref = pictures ? pictures->Find("bar-frame") : nullptr)
         container.AddComponent<UiPicture>(*ref);
@@ -92,7 +83,7 @@ ProgressBar& AddBar(Transform& parent, const UiPictures* pictures) {
 
 GameObject* BuildWorldCell(Transform* parent, const UiPictures* pictures, const std::shared_ptr<SpriteSet>& sprites) {
     GameObject* root = GameObject::Create("WorldCell", parent);
-    Place(*root, {0.5f, 0.5f}, {kCardSide, kCardSide}, {0.0f, kCardRise});
+    PlaceRect(*root, {0.5f, 0.5f}, {kCardSide, kCardSide}, {0.0f, kCardRise});
     RectTransform::Of(*root).SetPivot({0.5f, 0.5f});
     root->AddComponent<CanvasGroup>();
     auto* animator = root->AddComponent<Animator>();
@@ -122,7 +113,7 @@ GameObject* BuildWorldCell(Transform* parent, const UiPictures* pictures, const 
 
     GameObject& download = Child("DownloadPanel", container.GetTransform());
     GameObject& mascot = Child("Mascot", download.GetTransform());
-    Place(mascot, {0.5f, 0.5f}, {10.0f, 10.0f}, {0.0f, -140.0f});
+    PlaceRect(mascot, {0.5f, 0.5f}, {10.0f, 10.0f}, {0.0f, -140.0f});
     mascot.GetTransform().SetLocalScale({kMascotScale, kMascotScale, 1.0f});
     auto* cub = mascot.AddComponent<SkeletonAnimation>();
     cell->m_mascotGuid = std::string(kMascotSkeleton);
@@ -130,7 +121,7 @@ GameObject* BuildWorldCell(Transform* parent, const UiPictures* pictures, const 
     cell->m_mascotAnimation = Ref<SkeletonAnimation>(cub);
     cell->m_loadingBar = Ref<ProgressBar>(&AddBar(download.GetTransform(), pictures));
     GameObject& percent = Child("LoadingLabel", download.GetTransform());
-    Place(percent, {0.5f, 0.0f}, {440.0f, 64.0f}, {0.0f, 70.0f});  // on the bar
+    PlaceRect(percent, {0.5f, 0.0f}, {440.0f, 64.0f}, {0.0f, 70.0f});  // on the bar
     Text& loading = CreateLabel("Text", percent.GetTransform(), "",
                                 {.size = 46, .outline = 5.0f, .outlineColor = Color::FromBytes(0x1D, 0x4E, 0x89)});
     cell->m_loadingLabel = Ref<Text>(&loading);
@@ -138,7 +129,7 @@ GameObject* BuildWorldCell(Transform* parent, const UiPictures* pictures, const 
 
     GameObject& error = Child("ErrorPanel", container.GetTransform());
     GameObject& message = Child("ErrorLabel", error.GetTransform());
-    Place(message, {0.5f, 1.0f}, {kCardSide - 60.0f, 150.0f}, {0.0f, -20.0f});
+    PlaceRect(message, {0.5f, 1.0f}, {kCardSide - 60.0f, 150.0f}, {0.0f, -20.0f});
     message.AddComponent<Image>()->SetColor(Color{1.0f, 1.0f, 1.0f, 0.92f});  // the words stand clear of the cub
     Text& errorText = CreateLabel("Text", message.GetTransform(), "",
                                   {.size = 40, .top = Color::FromBytes(0x1D, 0x4E, 0x89),

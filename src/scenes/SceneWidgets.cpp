@@ -93,14 +93,19 @@ void SetViewClips(BaseView& view, const char* viewId, const std::string& openCli
     if (view.m_closeAnimation) animation->AddClip(view.m_closeAnimation);
 }
 
+RectTransform& PlaceRect(GameObject& object, Vector2 anchor, Vector2 size, Vector2 offset) {
+    RectTransform& rect = RectTransform::Of(object);
+    rect.SetAnchors(anchor, anchor);
+    rect.SetPivot(anchor);
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition(offset);
+    return rect;
+}
+
 Button& CreateRoundButton(const std::string& name, Transform& parent, const ButtonPlace& place,
                           const UiPictures* pictures, const std::string& picture) {
     GameObject* object = GameObject::Create(name, &parent);
-    RectTransform& rect = RectTransform::Of(*object);
-    rect.SetAnchors(place.corner, place.corner);
-    rect.SetPivot(place.corner);
-    rect.SetSizeDelta({place.side, place.side});
-    rect.SetAnchoredPosition(place.offset);
+    PlaceRect(*object, place.corner, {place.side, place.side}, place.offset);
     auto* image = object->AddComponent<Image>();
     image->SetRaycastTarget(true);
     if (const PictureRef* ref = pictures ? pictures->Find(picture) : nullptr)

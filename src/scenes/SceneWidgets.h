@@ -13,6 +13,7 @@ namespace quodra {
 
 class BaseView;
 class Button;
+class RectTransform;
 class GameObject;
 class Spinner;
 class UiPictures;
@@ -29,6 +30,10 @@ GameObject& CreateCanvas(const std::string& name, int sortingOrder = 0);
 
 // A UI element stretched over its parent's whole rect.
 GameObject& CreateFilling(const std::string& name, Transform& parent);
+
+// Gives an element a size (reference pixels) at a place of its parent: anchor and pivot at
+// `anchor` (0-1 in the parent's rect), moved by `offset`.
+RectTransform& PlaceRect(GameObject& object, Vector2 anchor, Vector2 size, Vector2 offset = {});
 
 struct LabelStyle {
     std::string font = "ComicNeue-Bold.otf";
