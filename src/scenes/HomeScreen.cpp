@@ -157,7 +157,8 @@ void AddHomeScreen(Transform& canvas, const Ref<RawImage>& scenery, const std::s
     GameObject& backdrop = CreateFilling("WorldBackground", object.GetTransform());
     auto* behind = backdrop.AddComponent<RawImage>();
     behind->SetFit(ImageFit::Cover);
-    behind->SetColor(Color{1.0f, 1.0f, 1.0f, 0.35f});  // the season shows through
+    // The strip washes the centred world's picture itself (WorldCellCollectionView), so it
+    // is drawn opaque.
     behind->SetEnabled(false);
 
     GameObject& strip = CreateFilling("Worlds", object.GetTransform());

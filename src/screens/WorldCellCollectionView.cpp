@@ -3,6 +3,7 @@
 #include "content/DataProvider.h"
 #include "content/World.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
 #include "platform/tween/Ease.h"
 #include "platform/ui/CarouselScroller.h"
 #include "screens/SceneryPicture.h"
@@ -74,11 +75,30 @@ void WorldCellCollectionView::UpdateSelection(int index) {
     Context()->selectedIndex = index;
     if (background) {
         const WorldCellData& item = items[static_cast<std::size_t>(index)];
-        std::shared_ptr<const Sprite> picture;
-        if (item.World) picture = item.World->IconBackground();
-        SceneryPicture::Set(background, picture);
+        SceneryPicture::Set(background, item.World ? BackgroundOf(*item.World) : nullptr);
     }
     RefreshCells();
+}
+
+std::shared_ptr<const Sprite> WorldCellCollectionView::BackgroundOf(const World& world) {
+    const std::shared_ptr<Sprite>& card = world.IconBackground();
+    if (!card || !card->GetTexture()) return nullptr;
+    if (const auto found = m_backgrounds.find(world.ID()); found != m_backgrounds.end()) return found->second;
+    const Texture& source = *card->GetTexture();
+    constexpr float kKept = 0.35f;  // of the card's colour; the rest is white
+    std::shared_ptr<Texture> washed = Texture::Create(source.Width(), source.Height());
+    for (int y = 0; y < source.Height(); ++y)
+        for (int x = 0; x < source.Width(); ++x) {
+            const Color c = source.GetPixel(x, y);
+            const float keep = kKept * c.a;  // the card's transparent corners turn white
+            washed->SetPixel(x, y, Color{1.0f - keep * (1.0f - c.r), 1.0f - keep * (1.0f - c.g),
+                                         1.0f - keep * (1.0f - c.b), 1.0f});
+        }
+    washed->MarkChanged();
+    washed->SetDisplayOnly(true);
+    auto sprite = std::make_shared<const Sprite>(washed);
+    m_backgrounds.emplace(world.ID(), sprite);
+    return sprite;
 }
 
 void WorldCellCollectionView::OnInternalCellClicked(const WorldCellData& cellData) {

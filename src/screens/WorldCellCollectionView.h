@@ -11,13 +11,16 @@
 #include "screens/WorldCellContext.h"
 #include "screens/WorldCellData.h"
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace quodra {
 
 class CarouselScroller;
 class RawImage;
+class Sprite;
 class World;
 
 class WorldCellCollectionView : public CarouselView<WorldCellData, WorldCellContext> {
@@ -46,9 +49,15 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The world's card picture washed towards white, opaque: drawn behind the strip it
+    // costs a plain copy, where the picture at a third of its alpha over the season cost a
+    // blended full screen every frame. Made once per world.
+    std::shared_ptr<const Sprite> BackgroundOf(const World& world);
     void UpdateSelection(int index);
     void OnInternalCellClicked(const WorldCellData& cellData);
     void OnScrolled(float position) { UpdatePosition(position); }
+
+    std::map<std::string, std::shared_ptr<const Sprite>> m_backgrounds;  // by world id
 };
 
 }  // namespace quodra

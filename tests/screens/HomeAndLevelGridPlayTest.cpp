@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/CarouselScroller.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
@@ -17,7 +18,6 @@
 #include "screens/HomeView.h"
 #include "screens/LevelCell.h"
 #include "screens/LevelSelectionView.h"
-#include "screens/SceneryPicture.h"
 #include "screens/WorldCell.h"
 #include "screens/WorldCellCollectionView.h"
 #include "storage/Player.h"
@@ -37,6 +37,18 @@ UIView* CurrentView() { return UIManager::Instance() ? UIManager::Instance()->Cu
 bool Showing(const char* id) {
     const UIView* view = CurrentView();
     return view && view->Id() == id && view->IsOpened();
+}
+
+// The picture behind the strip: the world's card washed towards white, opaque.
+bool ShowsWashed(const RawImage& background, const World& world) {
+    const std::shared_ptr<Texture>& shown = background.GetTexture();
+    const Texture& card = *world.IconBackground()->GetTexture();
+    if (!background.Enabled() || !shown || shown->Width() != card.Width() || shown->Height() != card.Height())
+        return false;
+    const Color c = card.GetPixel(card.Width() / 2, card.Height() / 2);
+    const Color w = shown->GetPixel(card.Width() / 2, card.Height() / 2);
+    const auto near = [](float a, float b) { return std::abs(a - b) < 2.5f / 255.0f; };
+    return near(w.r, 1.0f - 0.35f * (1.0f - c.r)) && near(w.g, 1.0f - 0.35f * (1.0f - c.g)) && w.a == 1.0f;
 }
 
 // The game started as a child starts it: the splash, then the home screen.
@@ -86,7 +98,7 @@ TEST(HomeScreenPlayTest, TheStripLoopsOverTheWorldsAndStartsAtTheFirst) {
     ASSERT_NE(last, nullptr);
     EXPECT_TRUE(last->IsVisible());
     EXPECT_LT(last->CurrentPosition(), 0.5f);
-    EXPECT_TRUE(SceneryPicture::Shows(game.strip->background, worlds[0]->IconBackground()));
+    EXPECT_TRUE(ShowsWashed(*game.strip->background, *worlds[0]));
 }
 
 TEST(HomeScreenPlayTest, ASideCardComesToTheMiddleAndTheCentredOneOpensItsWorld) {
@@ -95,7 +107,7 @@ TEST(HomeScreenPlayTest, ASideCardComesToTheMiddleAndTheCentredOneOpensItsWorld)
     const auto worlds = DataProvider::Instance()->GetAvailableWorlds();
     game.TapCard(1);
     EXPECT_EQ(game.strip->SelectedIndex(), 1);
-    EXPECT_TRUE(SceneryPicture::Shows(game.strip->background, worlds[1]->IconBackground()));
+    EXPECT_TRUE(ShowsWashed(*game.strip->background, *worlds[1]));
     EXPECT_TRUE(Showing(HomeView::kViewId));  // a side card only scrolls
     game.Seconds(0.2);
     EXPECT_TRUE(game.strip->m_scroller->Scrolling());
