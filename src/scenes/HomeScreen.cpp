@@ -148,7 +148,7 @@ GameObject* BuildWorldCell(Transform* parent, const UiPictures* pictures, const 
 
 }  // namespace
 
-void AddHomeScreen(Transform& canvas, const Ref<RawImage>& scenery, const std::shared_ptr<const UiPictures>& pictures,
+Ref<RawImage> AddHomeScreen(Transform& canvas, const Ref<RawImage>& scenery, const std::shared_ptr<const UiPictures>& pictures,
                    const std::shared_ptr<SpriteSet>& sprites) {
     auto* view = &CreateView<HomeView>("HomeView", canvas, HomeView::kViewId);
     GameObject& object = view->GetGameObject();
@@ -179,6 +179,7 @@ void AddHomeScreen(Transform& canvas, const Ref<RawImage>& scenery, const std::s
                                         {.corner = {1.0f, 1.0f}, .offset = {-40.0f, -40.0f}, .side = 130.0f},
                                         pictures.get(), "button-parents");
     parents.OnClick.Subscribe(view, &HomeView::OnParentsButtonClicked);
+    return Ref<RawImage>(behind);
 }
 
 }  // namespace quodra::scenes

@@ -15,7 +15,8 @@ class UiPictures;
 
 namespace scenes {
 
-void AddHomeScreen(Transform& canvas, const Ref<RawImage>& scenery, const std::shared_ptr<const UiPictures>& pictures,
+// Returns the picture behind the strip (it covers the screen once a world is centred).
+Ref<RawImage> AddHomeScreen(Transform& canvas, const Ref<RawImage>& scenery, const std::shared_ptr<const UiPictures>& pictures,
                    const std::shared_ptr<SpriteSet>& sprites);
 
 }  // namespace scenes

@@ -84,7 +84,7 @@ void BuildMain() {
     // The screens go between the background and the spinner, each from its own file.
     auto sprites = std::make_shared<SpriteSet>(
         pictures.get(), std::vector<std::string>{"cell-normal", "cell-complete", "card-download"});
-    AddHomeScreen(canvas.GetTransform(), sceneryImage, pictures, sprites);
+    const Ref<RawImage> worldPicture = AddHomeScreen(canvas.GetTransform(), sceneryImage, pictures, sprites);
     AddLevelSelectionScreen(canvas.GetTransform(), sceneryImage, transition, pictures, sprites);
     AddAgeGateScreen(canvas.GetTransform(), pictures.get());
     AddGameScreen(canvas.GetTransform(), *stage.missions, pictures.get());
@@ -95,6 +95,7 @@ void BuildMain() {
     controller->m_loader = Ref<Spinner>(&loader);
     controller->m_background = Ref<RawImage>(backgroundImage);
     controller->m_sceneryLayer = Ref<GameObject>(&scenery);
+    controller->m_coveringPictures = {sceneryImage, transition, worldPicture};
     // A level asked for at the start is played alone; otherwise the bot goes through the screens.
     if (Runtime::Current().Find<AutoplayRequest>() && !Runtime::Current().Find<StartLevelRequest>())
         GameObject::Create("ScreenPlayer")->AddComponent<ScreenPlayer>();

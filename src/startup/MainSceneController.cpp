@@ -1,4 +1,3 @@
-#include "platform/core/GameObject.h"
 #include "startup/MainSceneController.h"
 
 #include "content/ContentError.h"
@@ -6,16 +5,20 @@
 #include "content/GameInfo.h"
 #include "frame/UIManager.h"
 #include "frame/UIView.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/app/ScreenSleep.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/input/Input.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/RawImage.h"
 #include "screens/Spinner.h"
 #include "startup/Broadcaster.h"
 #include "startup/StartLevelRequest.h"
 #include "startup/StartupSeasonManager.h"
+
+#include <algorithm>
 
 namespace quodra {
 namespace {
@@ -91,7 +94,12 @@ void MainSceneController::Update() {
     const bool playing = current && current->Id() == kGameView;
     if (m_sceneryLayer && m_sceneryLayer->ActiveSelf() == playing) m_sceneryLayer->SetActive(!playing);
     if (!m_background) return;
-    const bool shown = m_background->GetTexture() && !playing;
+    const auto covers = [](const Ref<RawImage>& picture) {
+        return picture && picture->Enabled() && picture->GetGameObject().ActiveInHierarchy() && picture->GetTexture() &&
+               picture->GetTexture()->Opaque() && picture->GetColor().a >= 1.0f;
+    };
+    const bool covered = std::any_of(m_coveringPictures.begin(), m_coveringPictures.end(), covers);
+    const bool shown = m_background->GetTexture() && !playing && !covered;
     if (m_background->Enabled() != shown) m_background->SetEnabled(shown);
 }
 

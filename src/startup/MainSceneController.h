@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include <vector>
+
 namespace quodra {
 
 class GameObject;
@@ -24,6 +26,10 @@ public:
     Ref<Spinner> m_loader;
     Ref<RawImage> m_background;
     Ref<GameObject> m_sceneryLayer;  // the world scenery of the home screen and level grid
+    // Pictures that cover the whole screen when they show an opaque picture (the world
+    // scenery, the world picture behind the home screen's strip): the seasonal background
+    // under them is not drawn.
+    std::vector<Ref<RawImage>> m_coveringPictures;
 
     // Shows (true) or hides (false) the spinner.
     void ToggleLoader(bool display);

@@ -20,6 +20,7 @@
 #include "screens/LevelSelectionView.h"
 #include "screens/WorldCell.h"
 #include "screens/WorldCellCollectionView.h"
+#include "startup/MainSceneController.h"
 #include "storage/Player.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,8 @@ TEST(HomeScreenPlayTest, TheStripLoopsOverTheWorldsAndStartsAtTheFirst) {
     EXPECT_TRUE(last->IsVisible());
     EXPECT_LT(last->CurrentPosition(), 0.5f);
     EXPECT_TRUE(ShowsWashed(*game.strip->background, *worlds[0]));
+    // It covers the screen: the season's picture under it is not drawn.
+    EXPECT_FALSE(FindObjectOfType<MainSceneController>()->m_background->Enabled());
 }
 
 TEST(HomeScreenPlayTest, ASideCardComesToTheMiddleAndTheCentredOneOpensItsWorld) {
