@@ -96,6 +96,8 @@ void ToggleFullscreen(SDL_Window* window, WindowPlacement& placement) {
         Log::Warning(std::string("[Window] Cannot ") + (full ? "enter" : "leave") + " full screen: " + SDL_GetError());
         return;
     }
+    // Not every window manager (nor none) gives the window its size back by itself.
+    if (!full) SDL_SetWindowSize(window, placement.width, placement.height);
     placement.fullscreen = full;
     placement.Remember(PlayerPrefs::Store());
 }
