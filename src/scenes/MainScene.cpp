@@ -21,6 +21,7 @@
 #include "scenes/LevelSelectionScreen.h"
 #include "scenes/SceneWidgets.h"
 #include "scenes/SettingsScreen.h"
+#include "screens/BackNavigation.h"
 #include "screens/ScreenPlayer.h"
 #include "screens/Spinner.h"
 #include "screens/SpriteSet.h"
@@ -62,6 +63,7 @@ void AddManagers(Canvas& canvas, std::vector<PoolItem> poolItems) {
     managers->AddComponent<InputManager>();
     managers->AddComponent<ParticleManager>(LoadEffects());
     managers->AddComponent<Pool>(std::move(poolItems));
+    managers->AddComponent<BackNavigation>();
 }
 
 }  // namespace

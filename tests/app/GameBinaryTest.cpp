@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
+#include <utility>
 #include <sstream>
 
 namespace quodra {
@@ -149,6 +151,57 @@ TEST(GameBinaryTest, OpensARealWindowUnderXvfb) {
                                              "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER xvfb-run -a");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("error:"), std::string::npos) << run.output;
+}
+
+// The size of a PNG, from its header chunk; 0 x 0 when the file is none.
+std::pair<std::uint32_t, std::uint32_t> PngSize(const std::filesystem::path& file) {
+    const std::string png = ReadFile(file);
+    if (png.size() < 24 || png.substr(0, 8) != "\x89PNG\r\n\x1a\n") return {0, 0};
+    auto be32 = [&png](std::size_t at) {
+        return (std::uint32_t(std::uint8_t(png[at])) << 24) | (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
+               (std::uint32_t(std::uint8_t(png[at + 2])) << 8) | std::uint32_t(std::uint8_t(png[at + 3]));
+    };
+    return {be32(16), be32(20)};
+}
+
+// A player's window on a 1024 x 768 display: F11 (pressed by a script, through the input
+// system as the key is) takes it full screen, the next start opens it so, and F11 again
+// gives back the size it had.
+TEST(GameBinaryTest, TheWindowOpensAsItWasLeftAndF11TogglesFullScreen) {
+    ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is not installed";
+    const std::string xvfb = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1024x768x24'";
+    GameProcess game;
+    testing::TempDir dir;
+    const auto f11 = dir.Write("f11.json", R"([{"action": "key", "at": 0.2, "key": "F11"}])");
+    const auto shot = dir.Path() / "shot.png";
+    const std::string common = "--frames 30 --fixed-dt 0.016 --data-dir '" + dir.Path().string() + "'";
+    const std::string screenshot = " --screenshot '" + shot.string() + "'";
+    const auto remembered = [&dir] {
+        const auto store = PreferenceStore::Open(dir.Path() / "prefs.sqlite");
+        return std::to_string(store->GetInt("desktop.window.width")) + "x" +
+               std::to_string(store->GetInt("desktop.window.height")) +
+               (store->GetInt("desktop.window.fullscreen", -1) == 1 ? " full" : " windowed");
+    };
+
+    GameProcess::Result run = game.Run(common + " --window 900x600 --script '" + f11.string() + "'", xvfb);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(remembered(), "900x600 full") << "the windowed size is kept under full screen";
+
+    run = game.Run(common + screenshot, xvfb);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(PngSize(shot), std::make_pair(1024u, 768u)) << "full screen again";
+
+    run = game.Run(common + screenshot + " --script '" + f11.string() + "'", xvfb);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(PngSize(shot), std::make_pair(900u, 600u));
+    EXPECT_EQ(remembered(), "900x600 windowed");
+    EXPECT_EQ(run.output.find("error:"), std::string::npos) << run.output;
+
+    // A size given on the command line wins over the remembered one, and the window is
+    // remembered as that run left it.
+    run = game.Run(common + " --window 640x400", xvfb);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(remembered(), "640x400 windowed");
 }
 
 }  // namespace

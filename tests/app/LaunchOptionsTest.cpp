@@ -140,5 +140,24 @@ TEST(LaunchOptionsTest, ContentUrlTakesAWebAddressWithoutCredentials) {
     EXPECT_FALSE(LaunchOptions::Parse({}).options.contentUrl);
 }
 
+// Only a command line that names the window keeps the remembered one from being used.
+TEST(LaunchOptionsTest, TheWindowCountsAsGivenWithWindowOrFullscreen) {
+    const struct {
+        Args args;
+        bool given;
+    } cases[] = {
+        {{}, false},
+        {{"--window", "800x600"}, true},
+        {{"--window=800x600"}, true},
+        {{"--fullscreen"}, true},
+        {{"--headless", "--frames", "10"}, false},
+    };
+    for (const auto& c : cases) {
+        const LaunchOptions::Result r = LaunchOptions::Parse(c.args);
+        ASSERT_EQ(r.error, "");
+        EXPECT_EQ(r.options.windowGiven, c.given) << ::testing::PrintToString(c.args);
+    }
+}
+
 }  // namespace
 }  // namespace quodra

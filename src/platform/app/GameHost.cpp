@@ -7,6 +7,7 @@
 #include "platform/app/DeviceLocale.h"
 #include "platform/app/ObjectLookup.h"
 #include "platform/app/UrlOpener.h"
+#include "platform/app/WindowPlacement.h"
 #include "platform/assets/AssetSystem.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
@@ -67,6 +68,40 @@ void OpenAudio() {
     AudioDevice::OpenSilent();
 }
 
+// ---------------------------------------------------------------- the desktop window
+
+// A remembered size from a larger display is cut down to this one's free area.
+WindowPlacement FitToDisplay(WindowPlacement placement) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        placement.width = std::min(placement.width, std::max(usable.w, WindowPlacement::kMinWidth));
+        placement.height = std::min(placement.height, std::max(usable.h, WindowPlacement::kMinHeight));
+    }
+    return placement;
+}
+
+// The size is the windowed one only: a full-screen, maximised or minimised window says
+// nothing of it.
+void NoteWindow(SDL_Window* window, WindowPlacement& placement) {
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    if (!(flags & SDL_WINDOW_MINIMIZED)) placement.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
+        SDL_GetWindowSize(window, &placement.width, &placement.height);
+    placement.Remember(PlayerPrefs::Store());
+}
+
+void ToggleFullscreen(SDL_Window* window, WindowPlacement& placement) {
+    const bool full = !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+    if (SDL_SetWindowFullscreen(window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("[Window] Cannot ") + (full ? "enter" : "leave") + " full screen: " + SDL_GetError());
+        return;
+    }
+    // Not every window manager (nor none) gives the window its size back by itself.
+    if (!full) SDL_SetWindowSize(window, placement.width, placement.height);
+    placement.fullscreen = full;
+    placement.Remember(PlayerPrefs::Store());
+}
+
 }  // namespace
 
 struct GameHost::Platform {
@@ -80,6 +115,7 @@ struct GameHost::Platform {
     bool sdlStarted = false;
     Uint32 wakeEvent = 0;                    // pushed by posts to the main thread; 0 until registered
     std::optional<UrlOpener::Handler> opener;  // the one a headless run replaced, put back after it
+    std::optional<WindowPlacement> placement;  // a desktop window's, remembered; none headless
 };
 
 GameHost::GameHost(LaunchOptions options) : m_options(std::move(options)), m_platform(std::make_unique<Platform>()) {}
@@ -119,6 +155,16 @@ bool GameHost::Open(const std::string& title) {
         m_error = "no display found (only the '" + driver + "' video driver works). Without one, run with --headless.";
         return false;
     }
+    if (!m_options.headless) {
+        // Headless runs (tests, the bot) keep their own size and leave the player's alone.
+        const WindowPlacement asked{m_options.windowWidth, m_options.windowHeight, m_options.fullscreen};
+        const WindowPlacement placement =
+            m_options.windowGiven ? asked : FitToDisplay(WindowPlacement::Remembered(PlayerPrefs::Store(), asked));
+        m_options.windowWidth = placement.width;
+        m_options.windowHeight = placement.height;
+        m_options.fullscreen = placement.fullscreen;
+        m_platform->placement = placement;
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (m_options.headless) flags |= SDL_WINDOW_HIDDEN;
@@ -128,6 +174,7 @@ bool GameHost::Open(const std::string& title) {
         m_error = std::string("cannot open a window (") + SDL_GetError() + "). Without a display, run with --headless.";
         return false;
     }
+    SDL_SetWindowMinimumSize(m_platform->window, WindowPlacement::kMinWidth, WindowPlacement::kMinHeight);
     std::string whyNot;
     // Presenting to an offscreen window copies every frame; a plain surface does not.
     m_platform->backend = m_options.headless
@@ -196,6 +243,7 @@ int GameHost::Run(Runtime& runtime, const std::string& firstScene) {
     m_platform->input = nullptr;
     // SDL goes with the host; posts after this run must not push to it.
     if (auto* mainThread = runtime.Find<MainThreadQueue>()) mainThread->SetWaker({});
+    if (m_platform->placement) NoteWindow(m_platform->window, *m_platform->placement);
     // Values set without a save of their own survive a normal quit.
     PlayerPrefs::Save();
     if (status == 0 && m_options.screenshot && !SaveScreenshot()) return 1;
@@ -214,6 +262,9 @@ int GameHost::RunFrames(Runtime& runtime) {
         const double dt = m_options.fixedDeltaTime ? *m_options.fixedDeltaTime : pacer.DeltaFor(frameStart - previous);
         previous = frameStart;
         runtime.Tick(dt);
+        // The key comes through the input system, so scripts and tests press it as players do.
+        if (m_platform->input->FullScreenPressed() && m_platform->placement)
+            ToggleFullscreen(m_platform->window, *m_platform->placement);
         const bool drew = m_platform->render->FrameChanged();
         if (drew) Present();
         pacer.FrameDone(Now(), drew);
@@ -275,7 +326,10 @@ bool GameHost::HandleEvent(const SDL_Event& event) {
     if (m_platform->wakeEvent && event.type == m_platform->wakeEvent) return true;
     if (event.type == SDL_WINDOWEVENT) {
         switch (event.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreen(); [[fallthrough]];
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                UpdateScreen();
+                if (m_platform->placement) NoteWindow(m_platform->window, *m_platform->placement);
+                [[fallthrough]];
             case SDL_WINDOWEVENT_EXPOSED:
                 // What the window showed may be gone: draw the next frame whatever it holds.
                 if (m_platform->render) m_platform->render->Invalidate();

@@ -33,6 +33,7 @@ LaunchOptions::Result LaunchOptions::Parse(const std::vector<std::string>& args)
     const std::map<std::string, Setter> withValue = {
         {"--window",
          [&o](const std::string& v) -> std::string {
+             o.windowGiven = true;
              return ParseWindow(v, o.windowWidth, o.windowHeight) ? "" : "--window takes WIDTHxHEIGHT, e.g. 1280x720";
          }},
         {"--frames",
@@ -117,6 +118,7 @@ LaunchOptions::Result LaunchOptions::Parse(const std::vector<std::string>& args)
         }
         if (auto s = switches.find(flag); s != switches.end() && !inlineValue) {
             *s->second = true;
+            if (flag == "--fullscreen") o.windowGiven = true;
             continue;
         }
         auto setter = withValue.find(flag);

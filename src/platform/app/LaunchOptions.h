@@ -14,6 +14,7 @@ struct LaunchOptions {
     int windowWidth = 1280;   // pixels
     int windowHeight = 720;
     bool fullscreen = false;
+    bool windowGiven = false;  // --window or --fullscreen: the remembered window is not used
     bool headless = false;     // offscreen video, dummy audio: no display or sound device
     std::optional<long> frames;           // quit after this many frames
     std::optional<double> fixedDeltaTime;  // seconds each frame advances both clocks by

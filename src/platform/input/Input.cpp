@@ -43,6 +43,11 @@ bool Input::PointerReleased() {
     return system && system->PointerReleased();
 }
 
+bool Input::BackPressed() {
+    const InputSystem* system = Current();
+    return system && system->BackPressed();
+}
+
 bool Input::MultiTouchEnabled() {
     const InputSystem* system = Current();
     return system ? system->MultiTouchEnabled() : true;

@@ -31,6 +31,9 @@ public:
     static bool PointerHeld();      // down now (including the frame it went down)
     static bool PointerReleased();  // went up this frame
 
+    // The back key went down this frame: Escape on desktops, the back button on phones.
+    static bool BackPressed();
+
     static bool MultiTouchEnabled();
     static void SetMultiTouchEnabled(bool enabled);
 };

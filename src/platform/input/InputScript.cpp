@@ -177,10 +177,11 @@ std::optional<ActionType> ActionFromName(const std::string& name) {
     if (name == "up") return ActionType::Up;
     if (name == "tap") return ActionType::Tap;
     if (name == "drag") return ActionType::Drag;
+    if (name == "key") return ActionType::Key;
     return std::nullopt;
 }
 
-const char* const kActionNames = "down, move, up, tap or drag";
+const char* const kActionNames = "down, move, up, tap, drag or key";
 
 std::string TooBig(const std::string& size) {
     return "is " + size + " bytes; a script holds at most " + std::to_string(InputScript::kMaxBytes);
@@ -282,6 +283,17 @@ std::string ReadAction(const Json& json, Sequence& sequence, InputScript::Action
         }
         if (std::string e = ReadSeconds(json, "duration", owner, out.duration); !e.empty()) return e;
         if (out.duration <= 0.0) return "\"duration\" must be more than 0 (got " + Number(out.duration) + ")";
+    } else if (out.type == ActionType::Key) {
+        if (std::string e = CheckFields(json, {"action", "at", "key", "note"}, owner); !e.empty()) return e;
+        if (!json.contains("key")) return owner + " needs \"key\" (Escape or F11)";
+        const Json& key = json.at("key");
+        const std::string keyName = key.is_string() ? key.get<std::string>() : std::string();
+        if (keyName == "Escape")
+            out.key = InputScript::Key::Back;
+        else if (keyName == "F11")
+            out.key = InputScript::Key::FullScreen;
+        else
+            return "\"key\" must be \"Escape\" or \"F11\"";
     } else {
         if (std::string e = CheckFields(json, {"action", "at", "x", "y", "object", "note"}, owner); !e.empty())
             return e;
@@ -290,6 +302,11 @@ std::string ReadAction(const Json& json, Sequence& sequence, InputScript::Action
     if (json.contains("note") && !json.at("note").is_string()) return "\"note\" must be a string";
 
     const bool needsDown = out.type == ActionType::Move || out.type == ActionType::Up;
+    if (out.type == ActionType::Key) {
+        // A key is no finger's: it neither needs one nor waits for one to lift.
+        sequence.previousAt = out.at;
+        return "";
+    }
     if (needsDown && !sequence.down) return owner + " needs the finger down first (a \"down\" before it)";
     if (!needsDown && sequence.down)
         return owner + " while the finger is still down (since line " + std::to_string(sequence.downLine) + ")";
@@ -392,6 +409,7 @@ std::string_view InputScript::ToString(ActionType type) {
         case ActionType::Up: return "up";
         case ActionType::Tap: return "tap";
         case ActionType::Drag: return "drag";
+        case ActionType::Key: return "key";
     }
     return "?";
 }

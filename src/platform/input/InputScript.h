@@ -1,4 +1,4 @@
-// A scripted sequence of pointer actions, loaded from JSON (the --script flag), played by
+// A scripted sequence of pointer actions and key presses, loaded from JSON (the --script flag), played by
 // the InputSystem through the same path as real touches. For tests and demos.
 //
 // The file is a JSON array of actions, in time order:
@@ -9,12 +9,15 @@
 //      "duration": 0.8},
 //     {"action": "down", "at": 4.0, "x": 100, "y": 100},
 //     {"action": "move", "at": 4.2, "x": 150, "y": 120},
-//     {"action": "up",   "at": 4.4, "x": 200, "y": 140, "note": "lifts where it stopped"}
+//     {"action": "up",   "at": 4.4, "x": 200, "y": 140, "note": "lifts where it stopped"},
+//     {"action": "key",  "at": 5.0, "key": "Escape"}
 //   ]
 //
 // Every action has:
-//   "action"  "down", "move", "up", "tap" (down, then up one frame later) or "drag" (down
-//             at "from", moves every frame for "duration", up at "to").
+//   "action"  "down", "move", "up", "tap" (down, then up one frame later), "drag" (down
+//             at "from", moves every frame for "duration", up at "to") or "key" (one press
+//             of "key": "Escape", the back key, or "F11", the full-screen key; whether the
+//             finger is down or not).
 //   "at"      seconds of real time since the game started (the Runtime's real clock, so
 //             --fixed-dt runs repeat exactly); not negative, never earlier than the action
 //             before it nor before the end of a drag before it. An action fires in the first
@@ -52,7 +55,8 @@ using ObjectLocator = std::function<std::optional<Vector2>(const std::string& na
 
 class InputScript {
 public:
-    enum class ActionType { Down, Move, Up, Tap, Drag };
+    enum class ActionType { Down, Move, Up, Tap, Drag, Key };
+    enum class Key { Back, FullScreen };
 
     // Either fixed screen pixels or the name of an object found when the action fires.
     struct Position {
@@ -66,6 +70,7 @@ public:
         Position position;      // where it happens; where a drag starts
         Position to;            // drag only: where it ends
         double duration = 0.0;  // drag only: seconds
+        Key key = Key::Back;    // key only
         int line = 0;           // in the file, for messages
     };
 

@@ -49,6 +49,13 @@ void InputScriptPlayer::Advance(double realTime, InputSystem& input, const Objec
 
 void InputScriptPlayer::Fire(const InputScript::Action& action, InputSystem& input, const ObjectLocator& locator) {
     using Type = InputScript::ActionType;
+    if (action.type == Type::Key) {
+        if (action.key == InputScript::Key::Back)
+            input.BackKey();
+        else
+            input.FullScreenKey();
+        return;
+    }
     const std::optional<Vector2> at = Resolve(action.position, action, locator);
     if (!at) return;
     switch (action.type) {
@@ -74,6 +81,7 @@ void InputScriptPlayer::Fire(const InputScript::Action& action, InputSystem& inp
             m_drag = Drag{*at, *to, action.at, action.duration, m_frame};
             break;
         }
+        case Type::Key: break;  // pressed above
     }
     m_fingerPosition = *at;
 }

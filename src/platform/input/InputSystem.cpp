@@ -3,6 +3,7 @@
 #include "platform/core/Runtime.h"
 
 #include <SDL_events.h>
+#include <SDL_keyboard.h>
 #include <SDL_mouse.h>
 #include <SDL_touch.h>
 #include <SDL_video.h>
@@ -85,6 +86,13 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
                 }
             }
             return;
+        case SDL_KEYDOWN: {
+            if (event.key.repeat) return;
+            const SDL_Keycode key = event.key.keysym.sym;
+            if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) BackKey();
+            if (key == SDLK_F11) FullScreenKey();
+            return;
+        }
         case SDL_APP_WILLENTERBACKGROUND: CancelAll(); return;
         default: return;
     }
@@ -105,6 +113,8 @@ void InputSystem::MouseDown(Vector2 position) { m_queue.push_back({EventKind::Mo
 void InputSystem::MouseMove(Vector2 position) { m_queue.push_back({EventKind::MouseMove, {}, position}); }
 void InputSystem::MouseUp(Vector2 position) { m_queue.push_back({EventKind::MouseUp, {}, position}); }
 void InputSystem::CancelAll() { m_queue.push_back({EventKind::CancelAll, {}, {}}); }
+void InputSystem::BackKey() { m_queue.push_back({EventKind::Back, {}, {}}); }
+void InputSystem::FullScreenKey() { m_queue.push_back({EventKind::FullScreen, {}, {}}); }
 
 void InputSystem::Play(InputScript script) {
     if (m_player) m_player->Stop(*this);
@@ -136,6 +146,7 @@ void InputSystem::StartFrame() {
         t.began = false;
     }
     m_mouse.wentDown = m_mouse.wentUp = m_mouse.moved = false;
+    m_backPressed = m_fullScreenPressed = false;
     if (m_multiTouch || m_touches.size() < 2) return;
     // Multi-touch was turned off: the first finger stays, the others end here.
     const auto first =
@@ -181,6 +192,15 @@ bool InputSystem::Apply(const RawEvent& event) {
             m_mouse.position = event.position;
             m_mouse.down = m_mouse.pressPending = false;
             m_mouse.wentUp = true;
+            return true;
+        case EventKind::Back:
+            // Two presses in one frame would read as one: the second waits.
+            if (m_backPressed) return false;
+            m_backPressed = true;
+            return true;
+        case EventKind::FullScreen:
+            if (m_fullScreenPressed) return false;
+            m_fullScreenPressed = true;
             return true;
         case EventKind::CancelAll: {
             const bool beganNow = std::any_of(m_touches.begin(), m_touches.end(),

@@ -40,7 +40,9 @@ public:
 
     // --- from the host ---
     // Mouse buttons and motion (left button only), SDL_FINGER* events, focus loss and going
-    // to the background (both cancel every touch), and window size changes.
+    // to the background (both cancel every touch), window size changes, the back key
+    // (Escape, or a phone's back button) and the full-screen key (F11); a held key's
+    // repeats are not presses.
     void HandleEvent(const SDL_Event& event);
     // The drawable size in pixels and the window size in the units SDL reports mouse
     // positions in (smaller than the pixels on high-DPI screens). Sizes below 1 count as 1.
@@ -57,6 +59,8 @@ public:
     void MouseMove(Vector2 position);
     void MouseUp(Vector2 position);
     void CancelAll();  // every touch cancelled, the mouse button let go
+    void BackKey();        // one press of the back key
+    void FullScreenKey();  // one press of the full-screen key
 
     // --- scripted input ---
     // Plays the script from now on, replacing one still playing (its finger is lifted).
@@ -72,6 +76,9 @@ public:
     bool PointerPressed() const { return m_pointer.pressed; }
     bool PointerHeld() const { return m_pointer.held; }
     bool PointerReleased() const { return m_pointer.released; }  // also when cancelled
+    // Keys: one press a frame at most, a second waits for the next.
+    bool BackPressed() const { return m_backPressed; }
+    bool FullScreenPressed() const { return m_fullScreenPressed; }  // the host switches the window
 
     // On by default. Turned off, only the first finger exists: the others are cancelled
     // at the next frame, and fingers put down later are ignored until every finger is up.
@@ -79,7 +86,7 @@ public:
     void SetMultiTouchEnabled(bool enabled) { m_multiTouch = enabled; }
 
 private:
-    enum class EventKind { FingerDown, FingerMove, FingerUp, MouseDown, MouseMove, MouseUp, CancelAll };
+    enum class EventKind { FingerDown, FingerMove, FingerUp, MouseDown, MouseMove, MouseUp, CancelAll, Back, FullScreen };
     struct RawEvent {
         EventKind kind;
         Finger finger;
@@ -133,6 +140,8 @@ private:
     MouseState m_mouse;
     PointerState m_pointer;
     bool m_multiTouch = true;
+    bool m_backPressed = false;  // these two: this frame
+    bool m_fullScreenPressed = false;
 
     int m_pixelWidth = 1280;
     int m_pixelHeight = 720;

@@ -77,6 +77,27 @@ TEST(InputScriptPlayerTest, ActionsDueTogetherStillShowEachPhase) {
               (Frames{"0 Began 1,2 d+0,+0", "0 Ended 1,2 d+0,+0", "0 Began 3,4 d+0,+0", "0 Ended 3,4 d+0,+0", ""}));
 }
 
+// Keys press at their time, each in a frame of its own; like any action, one due with a
+// tap waits for the tap's finger to lift.
+TEST(InputScriptPlayerTest, KeysArePressedAtTheirTimeBesideTheFinger) {
+    testing::TestRuntime runtime;
+    InputSystem& input = runtime->FindOrInstall<InputSystem>();
+    input.Play(ScriptOf(R"([
+        {"action": "key", "at": 0.5, "key": "Escape"},
+        {"action": "tap", "at": 1.0, "x": 1, "y": 2},
+        {"action": "key", "at": 1.0, "key": "F11"},
+        {"action": "key", "at": 1.0, "key": "F11"}
+    ])"));
+    Frames frames;
+    for (int i = 0; i < 6; ++i) {
+        runtime.Step(1, kStep);
+        frames.push_back(DescribeTouches() + (input.BackPressed() ? " back" : "") +
+                         (input.FullScreenPressed() ? " F11" : ""));
+    }
+    EXPECT_EQ(frames, (Frames{"", " back", "", "0 Began 1,2 d+0,+0", "0 Ended 1,2 d+0,+0 F11", " F11"}));
+    EXPECT_FALSE(input.ScriptPlaying());
+}
+
 TEST(InputScriptPlayerTest, ObjectsAreLookedUpWhenTheActionFires) {
     testing::TestRuntime runtime;
     InputSystem& input = runtime->FindOrInstall<InputSystem>();

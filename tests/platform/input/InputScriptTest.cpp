@@ -23,12 +23,15 @@ TEST(InputScriptTest, ReadsEveryKindOfAction) {
    "duration": 0.8},
   {"action": "down", "at": 4, "x": 100, "y": 100},
   {"action": "move", "at": 4.2, "x": 150.5, "y": 120},
-  {"action": "up",   "at": 4.4, "x": 200, "y": 140, "note": "lifts where it stopped"}
+  {"action": "up",   "at": 4.4, "x": 200, "y": 140, "note": "lifts where it stopped"},
+  {"action": "key",  "at": 5, "key": "F11"},
+  {"action": "down", "at": 6, "x": 1, "y": 1},
+  {"action": "key",  "at": 6, "key": "Escape", "note": "with the finger down"}
 ])",
                                                      "demo.json");
     ASSERT_EQ(r.error, "");
     const auto& actions = r.script.Actions();
-    ASSERT_EQ(actions.size(), 5u);
+    ASSERT_EQ(actions.size(), 8u);
     EXPECT_EQ(r.script.Name(), "demo.json");
 
     EXPECT_EQ(actions[0].type, Type::Tap);
@@ -50,6 +53,9 @@ TEST(InputScriptTest, ReadsEveryKindOfAction) {
     EXPECT_EQ(actions[3].position.screen, (Vector2{150.5f, 120}));
     EXPECT_EQ(actions[4].type, Type::Up);
     EXPECT_EQ(actions[4].line, 7);
+    EXPECT_EQ(actions[5].type, Type::Key);
+    EXPECT_EQ(actions[5].key, InputScript::Key::FullScreen);
+    EXPECT_EQ(actions[7].key, InputScript::Key::Back);
 }
 
 struct RefusedScript {
@@ -89,10 +95,10 @@ const RefusedScript kMalformed[] = {
      "3: the script must be a list of actions: [{\"action\": \"tap\", \"at\": 1, \"x\": 100, \"y\": 200}, ...]"},
     // Actions.
     {"[\n\n  42\n]", "3: each action must be a JSON object, like {\"action\": \"tap\", ...}"},
-    {"[{\"at\": 1, \"x\": 1, \"y\": 1}]", "1: an action needs \"action\" (down, move, up, tap or drag)"},
-    {"[{\"action\": 3, \"at\": 1}]", "1: \"action\" must be a string (down, move, up, tap or drag)"},
+    {"[{\"at\": 1, \"x\": 1, \"y\": 1}]", "1: an action needs \"action\" (down, move, up, tap, drag or key)"},
+    {"[{\"action\": 3, \"at\": 1}]", "1: \"action\" must be a string (down, move, up, tap, drag or key)"},
     {"[\n{\"action\": \"tap\", \"at\": 0, \"x\": 1, \"y\": 1},\n{\"action\": \"jump\", \"at\": 1}]",
-     "3: unknown action \"jump\" (use down, move, up, tap or drag)"},
+     "3: unknown action \"jump\" (use down, move, up, tap, drag or key)"},
     {"[{\"action\": \"tap\", \"x\": 1, \"y\": 1}]", "1: \"tap\" needs \"at\""},
     {"[{\"action\": \"tap\", \"at\": \"1s\", \"x\": 1, \"y\": 1}]", "1: \"at\" must be a number of seconds"},
     {"[{\"action\": \"tap\", \"at\": -0.5, \"x\": 1, \"y\": 1}]", "1: \"at\" must not be negative (got -0.5)"},
@@ -107,6 +113,13 @@ const RefusedScript kMalformed[] = {
     {"[{\"action\": \"tap\", \"at\": 1, \"x\": 1, \"y\": 1, \"colour\": \"red\"}]",
      "1: unknown field \"colour\" in \"tap\""},
     {"[{\"action\": \"tap\", \"at\": 1, \"x\": 1, \"y\": 1, \"note\": 5}]", "1: \"note\" must be a string"},
+    // Keys.
+    {"[{\"action\": \"key\", \"at\": 1}]", "1: \"key\" needs \"key\" (Escape or F11)"},
+    {"[{\"action\": \"key\", \"at\": 1, \"key\": \"F12\"}]", "1: \"key\" must be \"Escape\" or \"F11\""},
+    {"[{\"action\": \"key\", \"at\": 1, \"key\": 27}]", "1: \"key\" must be \"Escape\" or \"F11\""},
+    {"[{\"action\": \"key\", \"at\": 1, \"key\": \"F11\", \"x\": 1}]", "1: unknown field \"x\" in \"key\""},
+    {"[{\"action\": \"tap\", \"at\": 2, \"x\": 1, \"y\": 1},\n {\"action\": \"key\", \"at\": 1, \"key\": \"F11\"}]",
+     "2: \"key\" at 1 is earlier than the action before it (at 2)"},
     // Positions.
     {"[{\"action\": \"down\", \"at\": 1}]", "1: \"down\" needs a position: \"x\" and \"y\", or \"object\""},
     {"[{\"action\": \"down\", \"at\": 1, \"x\": 5}]", "1: \"down\" needs \"y\""},
@@ -155,8 +168,8 @@ const RefusedScript kMalformed[] = {
     // Strings holding brackets and commas don't move the lines.
     {"[{\"action\": \"tap\", \"at\": 1, \"x\": 0, \"y\": 0, \"note\": \"[,{\\\"\\n\"},\n"
      " {\"action\": \"tap\", \"at\": 2, \"x\": 0, \"y\": 0, \"note\": \"],}\"}, {\"action\": \"hop\"}]",
-     "2: unknown action \"hop\" (use down, move, up, tap or drag)"},
-    {"\xEF\xBB\xBF\n[\n {\"action\": \"hop\"}]", "3: unknown action \"hop\" (use down, move, up, tap or drag)"},
+     "2: unknown action \"hop\" (use down, move, up, tap, drag or key)"},
+    {"\xEF\xBB\xBF\n[\n {\"action\": \"hop\"}]", "3: unknown action \"hop\" (use down, move, up, tap, drag or key)"},
 };
 INSTANTIATE_TEST_SUITE_P(Malformed, RefusedScriptTest, ::testing::ValuesIn(kMalformed));
 
@@ -166,7 +179,7 @@ std::vector<RefusedScript> HostileScripts() {
     const std::string tap = R"({"action": "tap", "at": 1, "x": 1, "y": 1})";
     const std::string tooLong(InputScript::kMaxNameBytes + 1, 'n');
     const std::string limit = std::to_string(InputScript::kMaxNameBytes);
-    const std::string actions = " (use down, move, up, tap or drag)";
+    const std::string actions = " (use down, move, up, tap, drag or key)";
     return {
         // Only white space may follow the list (the JSON parser alone stops at a NUL byte).
         {"[" + tap + "]\n\0{\"action\": \"jump\"}"s, "2: trailing bytes after the list of actions"},
@@ -247,7 +260,7 @@ TEST(InputScriptTest, LinesStayRightThroughALongScript) {
 
     const InputScript::Result bad = InputScript::Parse(text + "\n\n{\"action\": \"hop\"}]", "s");
     EXPECT_EQ(bad.error, "input script s:" + std::to_string(line + 2) +
-                             ": unknown action \"hop\" (use down, move, up, tap or drag)");
+                             ": unknown action \"hop\" (use down, move, up, tap, drag or key)");
 }
 
 TEST(InputScriptTest, LoadsAFileAndNamesTheOneItCannotRead) {

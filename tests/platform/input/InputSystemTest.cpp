@@ -6,6 +6,7 @@
 #include "support/TestRuntime.h"
 
 #include <SDL_events.h>
+#include <SDL_keyboard.h>
 #include <SDL_mouse.h>
 #include <SDL_touch.h>
 
@@ -262,6 +263,57 @@ TEST_F(InputSystemTest, LosingFocusCancelsEveryTouchAndLetsGoOfThePointer) {
     Send(FocusLost());
     EXPECT_EQ(Frame(), "0 Began 200,450 d+0,+0");
     EXPECT_EQ(Frame(), "0 Canceled 200,450 d+0,+0");
+}
+
+SDL_Event Key(SDL_Keycode key, Uint8 repeat = 0, Uint32 type = SDL_KEYDOWN) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = key;
+    event.key.repeat = repeat;
+    return event;
+}
+
+// Each frame: "B" for a back press, "F" for a full-screen press, "-" for neither.
+TEST_F(InputSystemTest, KeysArePressesOfOneFrameEachAndRepeatsAreNone) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        Frames frames;
+    };
+    const Case cases[] = {
+        {"escape", {Key(SDLK_ESCAPE)}, {"B", "-"}},
+        {"a phone's back button", {Key(SDLK_AC_BACK)}, {"B", "-"}},
+        {"F11", {Key(SDLK_F11)}, {"F", "-"}},
+        {"two presses before a frame", {Key(SDLK_ESCAPE), Key(SDLK_ESCAPE)}, {"B", "B", "-"}},
+        {"both keys at once", {Key(SDLK_ESCAPE), Key(SDLK_F11)}, {"BF", "-"}},
+        {"a held key's repeats", {Key(SDLK_ESCAPE, 1), Key(SDLK_F11, 1)}, {"-", "-"}},
+        {"a key let go", {Key(SDLK_ESCAPE, 0, SDL_KEYUP)}, {"-", "-"}},
+        {"other keys", {Key(SDLK_q), Key(SDLK_RETURN), Key(SDLK_BACKSPACE)}, {"-", "-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const SDL_Event& event : c.events) Send(event);
+        Frames seen;
+        for (std::size_t i = 0; i < c.frames.size(); ++i) {
+            runtime.Step();
+            std::string frame = std::string(Input::BackPressed() ? "B" : "") + (input.FullScreenPressed() ? "F" : "");
+            seen.push_back(frame.empty() ? "-" : frame);
+        }
+        EXPECT_EQ(seen, c.frames);
+    }
+}
+
+// A key that comes with a tap changes nothing of the tap.
+TEST_F(InputSystemTest, TheBackKeyLeavesThePointerAlone) {
+    Send(MouseButton(SDL_MOUSEBUTTONDOWN, 100, 100));
+    Send(Key(SDLK_ESCAPE));
+    Send(MouseButton(SDL_MOUSEBUTTONUP, 100, 100));
+    runtime.Step();
+    EXPECT_EQ(DescribePointer(), "pressed held 100,500");
+    EXPECT_TRUE(Input::BackPressed());
+    runtime.Step();
+    EXPECT_EQ(DescribePointer(), "released 100,500");
+    EXPECT_FALSE(Input::BackPressed());
 }
 
 TEST(InputSystemRuntimeTest, EachRuntimeHasItsOwnInput) {
