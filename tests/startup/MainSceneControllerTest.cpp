@@ -56,9 +56,17 @@ TEST(MainSceneControllerTest, KeepsTheScreenAwakeWithOneFingerAndTheSeasonsBackg
     ASSERT_TRUE(scene.loaded) << scene.startup.WhyNot();
     EXPECT_EQ(ScreenSleep::SleepTimeout(), ScreenSleep::NeverSleep);
     EXPECT_FALSE(Input::MultiTouchEnabled());
-    ASSERT_TRUE(RunUntil(scene.runtime, [] { return MainController()->m_background->Enabled(); }, 30));
+    // The season's picture comes in; it is drawn while nothing covers the screen (the home
+    // screen's world picture does, once a world is centred).
+    ASSERT_TRUE(RunUntil(scene.runtime, [] { return MainController()->m_background->GetTexture() != nullptr; }, 30));
     const std::shared_ptr<Texture>& background = MainController()->m_background->GetTexture();
-    ASSERT_NE(background, nullptr);
+    const auto covered = [] {
+        for (const Ref<RawImage>& picture : MainController()->m_coveringPictures)
+            if (picture && picture->Enabled() && picture->GetGameObject().ActiveInHierarchy()) return true;
+        return false;
+    };
+    RunUntil(scene.runtime, [] { return false; }, 2);
+    EXPECT_EQ(MainController()->m_background->Enabled(), !covered());
     EXPECT_EQ(background->Width(), 2048);
     EXPECT_EQ(MainController()->m_background->Fit(), ImageFit::Cover);
 }
