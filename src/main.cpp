@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     }
 
     PlayerPrefs::Install(PreferenceStore::Open(AppPaths::PreferenceFile()));
-    const std::filesystem::path assets = AppPaths::ExecutableDir() / ".." / "assets";
+    const std::filesystem::path assets = AppPaths::AssetsDir();
     Resources::SetRoot(assets / "resources");
 
     GameHost host(options);  // made first so that it outlives the runtime and its textures

@@ -59,4 +59,13 @@ std::filesystem::path AppPaths::ExecutableDir() {
     return folder;
 }
 
+std::filesystem::path AppPaths::AssetsDir() {
+    std::filesystem::path bin = ExecutableDir();
+    if (!bin.has_filename()) bin = bin.parent_path();  // SDL's base path ends in '/'
+    const std::filesystem::path prefix = bin.parent_path();
+    std::error_code ignored;
+    if (std::filesystem::is_directory(prefix / "share" / "quodra", ignored)) return prefix / "share" / "quodra";
+    return prefix / "assets";
+}
+
 }  // namespace quodra

@@ -17,6 +17,9 @@ public:
     static std::filesystem::path PreferenceFile();
     // The folder of the running executable (its assets lie beside it).
     static std::filesystem::path ExecutableDir();
+    // The baked assets, found from the executable so that either tree can move: an
+    // installed one keeps them in ../share/quodra, a build tree in ../assets.
+    static std::filesystem::path AssetsDir();
 };
 
 }  // namespace quodra
