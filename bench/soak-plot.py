@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plots resident memory per level from soak_bench's CSV as a small PNG (standard library only).
 
-Grey lines every 100 levels and every 50 MiB from zero; the curve in blue, level 50 marked red.
+Grey lines every 100 levels and every 50 MiB from zero; resident memory in blue (level 50
+marked red), the heap's bytes in use in orange.
 Usage: soak-plot.py SOAK.csv OUT.png
 """
 import csv
@@ -29,6 +30,7 @@ def main():
     with open(sys.argv[1]) as f:
         rows = list(csv.DictReader(f))
     rss = [int(r["rss_kib"]) / 1024.0 for r in rows]
+    heap = [int(r["heap_kib"]) / 1024.0 for r in rows]
     top = max(50.0, (int(max(rss) / 50) + 1) * 50.0)
     pixels = [[255] * (WIDTH * 3) for _ in range(HEIGHT)]
 
@@ -55,16 +57,17 @@ def main():
         put(x, to_y(0), black)
     for y in range(MARGIN, HEIGHT - MARGIN):
         put(MARGIN, y, black)
-    previous = None
-    for i, mib in enumerate(rss):
-        point = (to_x(i + 1), to_y(mib))
-        if previous:
-            # A vertical run joins two neighbours so a step shows as a line.
-            lo, hi = sorted((previous[1], point[1]))
-            for y in range(lo, hi + 1):
-                put(point[0], y, (30, 90, 200))
-        put(*point, (30, 90, 200))
-        previous = point
+    for series, colour in ((heap, (240, 150, 30)), (rss, (30, 90, 200))):
+        previous = None
+        for i, mib in enumerate(series):
+            point = (to_x(i + 1), to_y(mib))
+            if previous:
+                # A vertical run joins two neighbours so a step shows as a line.
+                lo, hi = sorted((previous[1], point[1]))
+                for y in range(lo, hi + 1):
+                    put(point[0], y, colour)
+            put(*point, colour)
+            previous = point
     if len(rss) >= 50:
         for dx in range(-2, 3):
             for dy in range(-2, 3):
