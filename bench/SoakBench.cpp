@@ -8,7 +8,8 @@
 // unfinished after three game minutes (a jigsaw piece out of the finger's reach) is
 // counted as stalled, with what covers its pieces, and left by the return button, as a
 // child would; the bot then starts a level from the grid again.
-// Run: bench/soak (which also plots), or build/release/bin/soak_bench [LEVELS] [CSV]
+// Run: bench/soak (which also plots), or build/release/bin/soak_bench [LEVELS] [CSV];
+// QUODRA_SOAK_TRIM=1 trims the heap before each sample.
 #include "SelfPlay.h"
 #include "content/DataProvider.h"
 #include "content/GameInfo.h"
@@ -47,6 +48,21 @@ long ResidentKiB() {
         std::fclose(statm);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The anonymous part of the resident memory (heap, stacks, mappings of no file), KiB.
+long AnonymousKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "RssAnon:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(256, '\n');
+    }
+    return 0;
 }
 
 // What the program's allocations hold (the allocator's own view), apart from the pages
@@ -111,6 +127,7 @@ struct Sample {
     int level;
     std::string id;
     long rssKiB;
+    long anonKiB;
     long heapKiB;
     std::size_t heldAssets;
     std::size_t objects;
@@ -118,7 +135,9 @@ struct Sample {
     long frames;
 };
 
-int Run(int levels, const std::string& csvPath) {
+// trim: the allocator gives its free pages back before each sample, which tells pages it
+// keeps from memory still in use.
+int Run(int levels, const std::string& csvPath, bool trim) {
     LogCapture log;
     testing::TestRuntime runtime;
     testing::PreparePointerPath(runtime);
@@ -192,7 +211,8 @@ int Run(int levels, const std::string& csvPath) {
                 std::cerr << "error: " << entry.message << '\n';
             }
         log.Clear();
-        samples.push_back({static_cast<int>(samples.size()) + 1, LevelName(*current), ResidentKiB(), HeapInUseKiB(),
+        if (trim) malloc_trim(0);
+        samples.push_back({static_cast<int>(samples.size()) + 1, LevelName(*current), ResidentKiB(), AnonymousKiB(), HeapInUseKiB(),
                            DataProvider::Instance()->HeldAssets(), runtime->ObjectCount(), errors, frames});
         errorsInAll += errors;
         if (samples.size() % 50 == 0)
@@ -202,9 +222,9 @@ int Run(int levels, const std::string& csvPath) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     std::ofstream csv(csvPath);
-    csv << "level,id,rss_kib,heap_kib,held_assets,objects,errors,frames\n";
+    csv << "level,id,rss_kib,anon_kib,heap_kib,held_assets,objects,errors,frames\n";
     for (const Sample& s : samples)
-        csv << s.level << ',' << s.id << ',' << s.rssKiB << ',' << s.heapKiB << ',' << s.heldAssets << ',' << s.objects << ','
+        csv << s.level << ',' << s.id << ',' << s.rssKiB << ',' << s.anonKiB << ',' << s.heapKiB << ',' << s.heldAssets << ',' << s.objects << ','
             << s.errors << ',' << s.frames << '\n';
 
     const auto rssAt = [&](int level) { return samples.at(static_cast<std::size_t>(level - 1)).rssKiB; };
@@ -243,6 +263,8 @@ int Run(int levels, const std::string& csvPath) {
         std::printf("rss straight line 50->500: %.1f KiB a level, %.2f %% over the 450 levels\n", slope,
                     100.0 * slope * 450 / at50);
     }
+    if (samples.size() >= 500)
+        std::printf("anonymous rss: level 50 %ld KiB, level 500 %ld KiB\n", samples[49].anonKiB, samples[499].anonKiB);
     if (samples.size() >= 500) {
         const long heap50 = samples[49].heapKiB, heap500 = samples[499].heapKiB;
         std::printf("heap in use: level 1 %ld KiB, level 50 %ld KiB, level 500 %ld KiB, growth 50->500 %.2f %%\n",
@@ -271,5 +293,7 @@ int main(int argc, char** argv) {
     const int levels = argc > 1 ? std::atoi(argv[1]) : 500;
     const std::string csv = argc > 2 ? argv[2] : "soak.csv";
     quodra::Log::SetEchoToStderr(false);
-    return quodra::Run(levels, csv);
+    // QUODRA_SOAK_TRIM=1: malloc_trim before each sample.
+    const char* trim = std::getenv("QUODRA_SOAK_TRIM");
+    return quodra::Run(levels, csv, trim && std::string(trim) == "1");
 }
