@@ -16,22 +16,20 @@
 #include "content/Level.h"
 #include "content/World.h"
 #include "frame/UIManager.h"
+#include "gameplay/PuzzlePiece.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider2D.h"
 #include "screens/GameView.h"
 #include "screens/HomeView.h"
 #include "screens/LevelSelectionView.h"
-#include "screens/ScreenPlayer.h"
-#include "gameplay/MissionThree.h"
-#include "gameplay/PuzzlePiece.h"
-#include "platform/physics/BoxCollider2D.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <malloc.h>
 #include <iostream>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -212,8 +210,9 @@ int Run(int levels, const std::string& csvPath, bool trim) {
             }
         log.Clear();
         if (trim) malloc_trim(0);
-        samples.push_back({static_cast<int>(samples.size()) + 1, LevelName(*current), ResidentKiB(), AnonymousKiB(), HeapInUseKiB(),
-                           DataProvider::Instance()->HeldAssets(), runtime->ObjectCount(), errors, frames});
+        samples.push_back({static_cast<int>(samples.size()) + 1, LevelName(*current), ResidentKiB(),
+                           AnonymousKiB(), HeapInUseKiB(), DataProvider::Instance()->HeldAssets(),
+                           runtime->ObjectCount(), errors, frames});
         errorsInAll += errors;
         if (samples.size() % 50 == 0)
             std::cerr << "level " << samples.size() << " " << samples.back().id << " rss " << samples.back().rssKiB
@@ -224,8 +223,8 @@ int Run(int levels, const std::string& csvPath, bool trim) {
     std::ofstream csv(csvPath);
     csv << "level,id,rss_kib,anon_kib,heap_kib,held_assets,objects,errors,frames\n";
     for (const Sample& s : samples)
-        csv << s.level << ',' << s.id << ',' << s.rssKiB << ',' << s.anonKiB << ',' << s.heapKiB << ',' << s.heldAssets << ',' << s.objects << ','
-            << s.errors << ',' << s.frames << '\n';
+        csv << s.level << ',' << s.id << ',' << s.rssKiB << ',' << s.anonKiB << ',' << s.heapKiB << ','
+            << s.heldAssets << ',' << s.objects << ',' << s.errors << ',' << s.frames << '\n';
 
     const auto rssAt = [&](int level) { return samples.at(static_cast<std::size_t>(level - 1)).rssKiB; };
     const auto range = [&](auto field) {
