@@ -8,9 +8,11 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/EventSystem.h"
 #include "services/ListUtils.h"
 #include "services/RandomSource.h"
 
@@ -134,6 +136,28 @@ void PuzzleCreator::ClampSpots() {
         const Vector3 at = t.LocalPosition();
         const Vector3 inside = m_area.Clamp(at);
         if (inside.x != at.x || inside.y != at.y) t.SetLocalPosition(inside);
+    }
+    MoveSpotsClearOfControls();
+}
+
+void PuzzleCreator::MoveSpotsClearOfControls() {
+    const EventSystem* events = EventSystem::Current();
+    const Camera* camera = Camera::Main();
+    if (!events || !camera) return;
+    const auto underControl = [&](const Transform& t) {
+        const Vector3 screen = camera->WorldToScreenPoint(t.Position());
+        const EventSystem::Hit hit = events->Raycast({screen.x, screen.y});
+        return hit && hit.ui;
+    };
+    constexpr int kSteps = 8;
+    for (const Ref<GameObject>& spot : m_spots) {
+        if (!spot) continue;
+        Transform& t = spot->GetTransform();
+        const Vector3 from = t.LocalPosition();
+        for (int step = 1; step <= kSteps && underControl(t); ++step) {
+            const float keep = 1.0f - 0.5f * static_cast<float>(step) / kSteps;  // at most half way in
+            t.SetLocalPosition({from.x * keep, from.y * keep, from.z});
+        }
     }
 }
 

@@ -87,6 +87,9 @@ protected:
 
 private:
     void ClampSpots();
+    // Moves a starting spot that lies under one of the screen's controls (the return button
+    // in a corner) towards the board's middle until a finger can reach a piece there.
+    void MoveSpotsClearOfControls();
     void MakePiece(const Cut& cut, PuzzleCuttingTypes type);
     void SendToStartingSpot(PuzzlePiece& piece);
     void Nudge();

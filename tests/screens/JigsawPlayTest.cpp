@@ -3,6 +3,7 @@
 // not started again, the environment reacts once back at rest, and leaving during the
 // pause before the finale leaves nothing to come.
 #include "SelfPlay.h"
+#include "platform/ui/EventSystem.h"
 #include "content/GameInfo.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/MissionThree.h"
@@ -112,6 +113,21 @@ TEST(JigsawPlayTest, TheFigureAndTheEnvironmentPlayAndATapOnAButtonDoesNotReplay
     finale.Frames(static_cast<int>(environment->Duration(MissionThree::kIdle) * 60.0f) + 10);
     EXPECT_EQ(environment->LastAnimation(), MissionThree::kIdle) << "back to rest after its reaction";
     EXPECT_EQ(finale.levelsOver, 1) << "a replay is not a second end";
+}
+
+// The way back sits in a corner of the screen where a starting spot of the board falls: a
+// small piece scattered there must not hide under it.
+TEST(JigsawPlayTest, NoStartingSpotLiesUnderTheScreensButtons) {
+    Finale level("farm/horse");
+    ASSERT_TRUE(level.ready) << level.startup.WhyNot();
+    PuzzleCreator& board = *level.player->m_puzzleCreator;
+    ASSERT_TRUE(RunUntil(level.runtime, [&] { return board.IsActiveAndEnabled() && !board.Pieces().empty(); }, 60 * 120));
+    ASSERT_TRUE(Game()->returnButton->ActiveInHierarchy());
+    ASSERT_GE(board.m_spots.size(), 6u);
+    for (const Ref<GameObject>& spot : board.m_spots) {
+        const EventSystem::Hit hit = EventSystem::Current()->Raycast(level.ScreenOf(spot->GetTransform().Position()));
+        EXPECT_FALSE(hit && hit.ui) << spot->Name() << " is under " << hit.object->Name();
+    }
 }
 
 TEST(JigsawPlayTest, WithoutAFigureThePictureShakesOnceWhateverTheTaps) {
