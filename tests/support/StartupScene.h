@@ -15,6 +15,7 @@
 #include "support/TestRuntime.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -51,12 +52,14 @@ class StartupScene {
 public:
     // prefetched: the splash's pictures are loaded before the scene, as the game starts
     // them while its window opens on a fast machine. contentUrl: where the downloadable
-    // worlds are fetched from (by default nowhere).
+    // worlds are fetched from (by default nowhere). cache: the download cache, for a run
+    // that finds an earlier run's downloads (by default a fresh folder of its own).
     explicit StartupScene(TestRuntime& runtime, bool prefetched = false,
-                          const std::string& contentUrl = "http://127.0.0.1:9") {
+                          const std::string& contentUrl = "http://127.0.0.1:9",
+                          const std::filesystem::path& cache = {}) {
         m_audio = AudioDevice::OpenSilent(&m_whyNot);
         runtime->FindOrInstall<InputSystem>();  // as the game host does
-        scenes::InstallContent(*runtime, QUODRA_TEST_ASSETS_DIR, m_cache.Path(), contentUrl);
+        scenes::InstallContent(*runtime, QUODRA_TEST_ASSETS_DIR, cache.empty() ? m_cache.Path() : cache, contentUrl);
         scenes::RegisterAll(*runtime);
         if (prefetched) {
             scenes::PrepareFirstScreen(*runtime);
