@@ -33,12 +33,9 @@ using testing::RunUntil;
 // Midsummer 2031: a grown-up's year of birth gets through the gate.
 const SystemClock::TimePoint kNow = std::chrono::sys_days{std::chrono::year{2031} / 6 / 15} + 12h;
 
-UIView* CurrentView() { return UIManager::Instance() ? UIManager::Instance()->CurrentView() : nullptr; }
+using testing::CurrentView;
 
-bool Showing(const char* id) {
-    const UIView* view = CurrentView();
-    return view && view->Id() == id && view->IsOpened();
-}
+using testing::Showing;
 
 struct BackKeyGame : testing::ScreenFixture {
     explicit BackKeyGame(bool onboarded) {

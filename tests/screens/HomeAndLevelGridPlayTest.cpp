@@ -33,12 +33,9 @@ namespace {
 
 using testing::RunUntil;
 
-UIView* CurrentView() { return UIManager::Instance() ? UIManager::Instance()->CurrentView() : nullptr; }
+using testing::CurrentView;
 
-bool Showing(const char* id) {
-    const UIView* view = CurrentView();
-    return view && view->Id() == id && view->IsOpened();
-}
+using testing::Showing;
 
 // The picture behind the strip: the world's card washed towards white, opaque.
 bool ShowsWashed(const RawImage& background, const World& world) {

@@ -29,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-UIView* CurrentView() { return UIManager::Instance() ? UIManager::Instance()->CurrentView() : nullptr; }
+using testing::CurrentView;
 
 // The build's downloadable collection, each file at the path the game asks for it.
 std::string ServeRemoteCollection(testing::TestServer& server) {

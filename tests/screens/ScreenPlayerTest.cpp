@@ -28,10 +28,7 @@ namespace {
 
 using testing::RunUntil;
 
-bool Showing(const char* id) {
-    const UIView* view = UIManager::Instance() ? UIManager::Instance()->CurrentView() : nullptr;
-    return view && view->Id() == id && view->IsOpened();
-}
+using testing::Showing;
 
 }  // namespace
 }  // namespace quodra

@@ -28,6 +28,15 @@
 
 namespace quodra::testing {
 
+// The view the screens' manager holds as current, or null.
+inline UIView* CurrentView() { return UIManager::Instance() ? UIManager::Instance()->CurrentView() : nullptr; }
+
+// That view is current and opened.
+inline bool Showing(const char* id) {
+    const UIView* view = CurrentView();
+    return view && view->Id() == id && view->IsOpened();
+}
+
 // The game screen of the loaded "Main", or null.
 inline GameView* Game() {
     UIManager* views = UIManager::Instance();

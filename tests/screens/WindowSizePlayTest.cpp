@@ -25,12 +25,9 @@ namespace {
 
 using testing::RunUntil;
 
-UIView* CurrentView() { return UIManager::Instance() ? UIManager::Instance()->CurrentView() : nullptr; }
+using testing::CurrentView;
 
-bool Showing(const char* id) {
-    const UIView* view = CurrentView();
-    return view && view->Id() == id && view->IsOpened();
-}
+using testing::Showing;
 
 struct Size {
     int width;
