@@ -11,6 +11,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "scenes/GameScenes.h"
+#include "services/RandomSource.h"
 #include "startup/EngineAnalyticsDisabler.h"
 
 #include <cstdio>
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
     PlayerPrefs::Install(PreferenceStore::Open(AppPaths::PreferenceFile()));
     const std::filesystem::path assets = AppPaths::AssetsDir();
     Resources::SetRoot(assets / "resources");
+
+    // A fixed-step run repeats exactly, the jigsaw's scatter and the bot's picks included.
+    if (options.fixedDeltaTime) RandomSource::Seed(1);
 
     GameHost host(options);  // made first so that it outlives the runtime and its textures
     // Before the first scene: the engine's own reporting stays off.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -68,6 +69,31 @@ TEST(GameBinaryTest, ScreenshotFlagWritesTheLastFrameAsAPng) {
             colours.insert((std::uint32_t(c.r * 255) << 16) | (std::uint32_t(c.g * 255) << 8) | std::uint32_t(c.b * 255));
         }
     EXPECT_GT(colours.size(), 64u);
+}
+
+TEST(GameBinaryTest, FrameTimesFlagWritesOneLinePerFrame) {
+    GameProcess game;
+    testing::TempDir dir;
+    const auto times = dir.Path() / "frames.csv";
+    const GameProcess::Result run = game.Run("--headless --frames 40 --fixed-dt 0.016 --window 320x200 --data-dir '" +
+                                             dir.Path().string() + "' --frame-times '" + times.string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream lines(ReadFile(times));
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "frame,ms,drawn");
+    int frames = 0, drawn = 0;
+    while (std::getline(lines, line)) {
+        int number = 0, wasDrawn = -1;
+        double ms = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%d", &number, &ms, &wasDrawn), 3) << line;
+        EXPECT_EQ(number, ++frames);
+        EXPECT_GT(ms, 0.0) << line;
+        EXPECT_TRUE(wasDrawn == 0 || wasDrawn == 1) << line;
+        drawn += wasDrawn;
+    }
+    EXPECT_EQ(frames, 40);
+    EXPECT_GT(drawn, 0);  // the splash is drawn
 }
 
 TEST(GameBinaryTest, TwoRunsOnOneDataFolderCountOneLaunchDayAndInstallOnce) {

@@ -5,6 +5,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/app/AppEvents.h"
 #include "platform/app/DeviceLocale.h"
+#include "platform/app/FrameTimes.h"
 #include "platform/app/ObjectLookup.h"
 #include "platform/app/UrlOpener.h"
 #include "platform/app/WindowPlacement.h"
@@ -116,6 +117,7 @@ struct GameHost::Platform {
     Uint32 wakeEvent = 0;                    // pushed by posts to the main thread; 0 until registered
     std::optional<UrlOpener::Handler> opener;  // the one a headless run replaced, put back after it
     std::optional<WindowPlacement> placement;  // a desktop window's, remembered; none headless
+    FrameTimes frameTimes;                      // filled only for --frame-times
 };
 
 GameHost::GameHost(LaunchOptions options) : m_options(std::move(options)), m_platform(std::make_unique<Platform>()) {}
@@ -247,6 +249,7 @@ int GameHost::Run(Runtime& runtime, const std::string& firstScene) {
     // Values set without a save of their own survive a normal quit.
     PlayerPrefs::Save();
     if (status == 0 && m_options.screenshot && !SaveScreenshot()) return 1;
+    if (status == 0 && m_options.frameTimes && !m_platform->frameTimes.Write(*m_options.frameTimes)) return 1;
     return status;
 }
 
@@ -267,7 +270,9 @@ int GameHost::RunFrames(Runtime& runtime) {
             ToggleFullscreen(m_platform->window, *m_platform->placement);
         const bool drew = m_platform->render->FrameChanged();
         if (drew) Present();
-        pacer.FrameDone(Now(), drew);
+        const double frameEnd = Now();
+        if (m_options.frameTimes) m_platform->frameTimes.Add(frameEnd - frameStart, drew);
+        pacer.FrameDone(frameEnd, drew);
         ++frames;
         if (!audioOpen && !runtime.FirstScreenPending()) {
             OpenAudio();

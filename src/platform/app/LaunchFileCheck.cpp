@@ -96,7 +96,7 @@ std::string CheckNewFile(const fs::path& path) {
     return "";
 }
 
-enum class Kind { Log, Screenshot };
+enum class Kind { Log, Screenshot, FrameTimes };
 
 // The problem with writing to path as kind, or "".
 std::string CheckWritten(const fs::path& path, Kind kind, const LaunchFileCheck::GameFiles& game) {
@@ -113,6 +113,8 @@ std::string CheckWritten(const fs::path& path, Kind kind, const LaunchFileCheck:
     if (!fs::is_regular_file(status) || fs::file_size(path, error) == 0) return "";
     if (kind == Kind::Log && HoldsBinary(path))
         return "holds binary data, not a log (a log is only ever added to a text file)";
+    if (kind == Kind::FrameTimes && HoldsBinary(path))
+        return "holds binary data (the frame times replace only a text file)";
     if (kind == Kind::Screenshot && !HasPrefix(path, "\x89PNG\r\n\x1a\n"))
         return "is not a PNG picture (the screenshot replaces only a PNG)";
     return "";
@@ -149,9 +151,15 @@ std::string LaunchFileCheck::Check(const LaunchOptions& options, const GameFiles
     if (options.screenshot)
         if (std::string problem = CheckWritten(*options.screenshot, Kind::Screenshot, game); !problem.empty())
             return "--screenshot " + options.screenshot->string() + ": " + problem;
+    if (options.frameTimes)
+        if (std::string problem = CheckWritten(*options.frameTimes, Kind::FrameTimes, game); !problem.empty())
+            return "--frame-times " + options.frameTimes->string() + ": " + problem;
 
-    const std::array<std::pair<const char*, const std::optional<fs::path>*>, 3> named = {
-        {{"--log-file", &options.logFile}, {"--script", &options.script}, {"--screenshot", &options.screenshot}}};
+    const std::array<std::pair<const char*, const std::optional<fs::path>*>, 4> named = {
+        {{"--log-file", &options.logFile},
+         {"--script", &options.script},
+         {"--screenshot", &options.screenshot},
+         {"--frame-times", &options.frameTimes}}};
     for (std::size_t i = 0; i < named.size(); ++i)
         for (std::size_t j = i + 1; j < named.size(); ++j)
             if (*named[i].second && *named[j].second && SameFile(**named[i].second, **named[j].second))

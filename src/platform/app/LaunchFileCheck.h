@@ -6,8 +6,10 @@
 //   a file in the cache folder, a folder, a pipe or socket, or a file holding binary data.
 // - --screenshot: written at exit, replacing the file. It may be a new file in a folder
 //   the game may write, or an existing PNG (or empty file); never a store or cache file.
+// - --frame-times: written at exit, replacing the file: a new file, or an existing text
+//   file; never a store or cache file.
 // - --data-dir: a folder the game may write, or a path where one can be created.
-// - --log-file, --script and --screenshot name three different files.
+// - --log-file, --script, --screenshot and --frame-times name different files.
 // --script is checked by loading it (InputScript::Load), which reads it only.
 // Symbolic links are followed: a link to the store is the store.
 #pragma once

@@ -101,6 +101,12 @@ LaunchOptions::Result LaunchOptions::Parse(const std::vector<std::string>& args)
              o.screenshot = v;
              return "";
          }},
+        {"--frame-times",
+         [&o](const std::string& v) -> std::string {
+             if (v.empty()) return "--frame-times takes a file name";
+             o.frameTimes = v;
+             return "";
+         }},
     };
     const std::map<std::string, bool*> switches = {
         {"--fullscreen", &o.fullscreen}, {"--headless", &o.headless}, {"--autoplay", &o.autoplay},
@@ -164,6 +170,7 @@ std::string LaunchOptions::Usage() {
            "  --log-file FILE     also add the log to the end of FILE (a text file; never replaced)\n"
            "  --script FILE       play the timed taps and drags listed in FILE (JSON)\n"
            "  --screenshot FILE   at exit, save the last frame drawn as a PNG\n"
+           "  --frame-times FILE  at exit, write what each frame took (milliseconds of work, waits left out) as CSV\n"
            "  --content-url URL   fetch downloadable worlds from URL (http:// or https://) instead of the build's "
            "address\n"
            "  --locale LANGUAGE   play in this language instead of the device's (English, French, "

@@ -22,6 +22,7 @@ struct LaunchOptions {
     std::optional<std::filesystem::path> logFile;
     std::optional<std::filesystem::path> script;  // scripted pointer input (see InputScript.h)
     std::optional<std::filesystem::path> screenshot;  // PNG of the last frame, written at exit
+    std::optional<std::filesystem::path> frameTimes;  // each frame's work in milliseconds, written at exit
     std::optional<std::string> contentUrl;  // http(s) address of the remote content, instead of the build's
     // The language to play in instead of the device's, for this run (never stored as the device's).
     std::optional<SystemLanguage> locale;

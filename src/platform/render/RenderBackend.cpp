@@ -2,11 +2,16 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/ScaledCopyCache.h"
+#include "platform/render/SoftwareQuads.h"
 #include "platform/render/Texture.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
+#include <atomic>
+#include <cmath>
 #include <optional>
 #include <filesystem>
 #include <string>
@@ -21,26 +26,47 @@ struct RenderBackend::Life {
     SDL_Renderer* renderer = nullptr;
 };
 
+namespace {
+
+// A quad of one colour showing an upright rectangle of texels: upright and the right way
+// round, what SDL's software renderer can draw as a copy of a rectangle; else turned.
+struct Rectangle {
+    SDL_FRect to;
+    SDL_Rect from;
+    SDL_Color color;
+    // Not upright (turned, sheared or mirrored): drawn by SoftwareQuads from these.
+    bool turned = false;
+    SoftwareQuads::Quad quad;
+    const int* six = nullptr;  // its indices into the frame's vertices
+};
+
+}  // namespace
+
 struct RenderBackend::Scratch {
     std::vector<SDL_Vertex> vertices;
+    std::vector<Rectangle> rectangles;
     std::vector<int> indices;
     std::vector<std::uint8_t> pixels;
 };
 
 class RenderBackend::GpuTexture final : public Texture::GpuCopy {
 public:
-    explicit GpuTexture(std::shared_ptr<Life> life) : m_life(std::move(life)) {}
+    explicit GpuTexture(std::shared_ptr<Life> life) : m_life(std::move(life)), m_id(++s_lastId) {}
     ~GpuTexture() override {
         // Destroying the renderer already freed the texture.
         if (m_texture && m_life->renderer) SDL_DestroyTexture(m_texture);
     }
 
     std::shared_ptr<Life> m_life;
+    const std::uint64_t m_id;  // names it to the scaled copies; never reused, unlike its address
     SDL_Texture* m_texture = nullptr;
     std::uint64_t m_version = 0;  // of the pixels last uploaded (or last failed)
     bool m_failed = false;
     bool m_smooth = false;
     bool m_blends = true;
+
+private:
+    static inline std::atomic<std::uint64_t> s_lastId{0};
 };
 
 namespace {
@@ -92,9 +118,11 @@ RenderBackend::RenderBackend(SDL_Renderer* renderer, SDL_Surface* surface)
       m_life(std::make_shared<Life>(Life{renderer})),
       m_scratch(std::make_unique<Scratch>()) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    MakeCopyCache();
 }
 
 RenderBackend::~RenderBackend() {
+    m_copies.reset();
     m_life->renderer = nullptr;
     SDL_DestroyRenderer(m_renderer);
     if (m_surface) SDL_FreeSurface(m_surface);
@@ -126,6 +154,7 @@ void RenderBackend::Resize(int width, int height) {
         return;
     }
     // The textures belonged to the old renderer: their copies see a new Life and redo.
+    m_copies.reset();
     m_life->renderer = nullptr;
     SDL_DestroyRenderer(m_renderer);
     SDL_FreeSurface(m_surface);
@@ -133,6 +162,15 @@ void RenderBackend::Resize(int width, int height) {
     m_surface = surface;
     m_life = std::make_shared<Life>(Life{renderer});
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    MakeCopyCache();
+}
+
+void RenderBackend::MakeCopyCache() {
+    // GPU renderers scale and tint for nothing; SDL's software renderer does it per pixel.
+    SDL_RendererInfo info{};
+    const bool software = SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (software && (info.flags & SDL_RENDERER_TARGETTEXTURE) && !SDL_GetHint("QUODRA_NO_SCALED_COPIES"))
+        m_copies = std::make_unique<ScaledCopyCache>(m_renderer);
 }
 
 void RenderBackend::Clear(Color color) {
@@ -167,7 +205,10 @@ void* RenderBackend::TextureFor(const Texture& texture) {
         // ARGB is what the software renderer's surface and most GPU renderers hold, so
         // drawing needs no conversion; the copy converts once per change instead.
         if (!copy->m_texture) {
-            copy->m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+            // The software renderer's textures are read back for turned quads (SoftwareQuads):
+            // a streaming one can be locked, and there locking gives its pixels as they are.
+            const int access = m_copies ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+            copy->m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, access,
                                                 texture.Width(), texture.Height());
             if (copy->m_texture) {
                 SDL_SetTextureBlendMode(copy->m_texture, SDL_BLENDMODE_BLEND);
@@ -214,7 +255,172 @@ bool Opaque(const std::vector<SDL_Vertex>& vertices, int low, int high) {
     return true;
 }
 
+// The quad of six indices (two triangles over four corners sharing a diagonal), or none.
+std::optional<Rectangle> AsRectangle(const std::vector<SDL_Vertex>& vertices, const int* six, int width,
+                                     int height) {
+    int corners[4];
+    int count = 0;
+    for (int i = 0; i < 6; ++i) {
+        const int index = six[i];
+        if (std::find(corners, corners + count, index) != corners + count) continue;
+        if (count == 4) return std::nullopt;
+        corners[count++] = index;
+    }
+    if (count != 4) return std::nullopt;
+    // Two triangles over one corner twice would leave half the quad empty: they must share a diagonal.
+    int shared = 0;
+    for (int i = 0; i < 3; ++i) shared += std::find(six + 3, six + 6, six[i]) != six + 6;
+    if (shared != 2) return std::nullopt;
+
+    // The corners by their place in the texture: [right][bottom].
+    const SDL_Vertex* at[2][2] = {};
+    float u0 = 2.0f, u1 = -1.0f, v0 = 2.0f, v1 = -1.0f;
+    for (int index : corners) {
+        const SDL_FPoint& uv = vertices[static_cast<std::size_t>(index)].tex_coord;
+        u0 = std::min(u0, uv.x), u1 = std::max(u1, uv.x), v0 = std::min(v0, uv.y), v1 = std::max(v1, uv.y);
+    }
+    for (int index : corners) {
+        const SDL_Vertex& corner = vertices[static_cast<std::size_t>(index)];
+        const bool right = corner.tex_coord.x == u1, bottom = corner.tex_coord.y == v1;
+        if ((!right && corner.tex_coord.x != u0) || (!bottom && corner.tex_coord.y != v0)) return std::nullopt;
+        if (at[right][bottom]) return std::nullopt;
+        at[right][bottom] = &corner;
+    }
+    if (!(at[0][0] && at[0][1] && at[1][0] && at[1][1])) return std::nullopt;
+    for (const SDL_Vertex* corner : {at[0][1], at[1][0], at[1][1]})
+        if (std::memcmp(&corner->color, &at[0][0]->color, sizeof corner->color) != 0) return std::nullopt;
+
+    const SDL_FPoint topLeft = at[0][0]->position, topRight = at[1][0]->position;
+    const SDL_FPoint bottomLeft = at[0][1]->position, bottomRight = at[1][1]->position;
+    constexpr float kExact = 1e-3f;  // pixels; transforms leave rounding dust
+    const auto same = [kExact](float a, float b) { return std::abs(a - b) <= kExact; };
+    // Any affine picture of the texels is a parallelogram.
+    if (!same(bottomRight.x, topRight.x + bottomLeft.x - topLeft.x) ||
+        !same(bottomRight.y, topRight.y + bottomLeft.y - topLeft.y))
+        return std::nullopt;
+    const bool upright = same(topRight.y, topLeft.y) && same(bottomLeft.x, topLeft.x) &&
+                         bottomRight.x - topLeft.x >= 1.0f && bottomRight.y - topLeft.y >= 1.0f;
+    if (!upright) {
+        Rectangle turned;
+        turned.turned = true;
+        const SDL_Color c = at[0][0]->color;
+        turned.quad = {.topLeft = {topLeft.x, topLeft.y}, .topRight = {topRight.x, topRight.y},
+                       .bottomLeft = {bottomLeft.x, bottomLeft.y}, .u0 = u0, .v0 = v0, .u1 = u1, .v1 = v1,
+                       .r = c.r, .g = c.g, .b = c.b, .a = c.a};
+        return turned;
+    }
+
+    // A rectangle copy takes whole texels, so an edge between texels (a jigsaw's thirds)
+    // goes to the nearest one, on both of its sides alike.
+    const long x0 = std::lround(u0 * width), x1 = std::lround(u1 * width);
+    const long y0 = std::lround(v0 * height), y1 = std::lround(v1 * height);
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    Rectangle rectangle;
+    rectangle.from = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                      static_cast<int>(y1 - y0)};
+    rectangle.color = at[0][0]->color;
+    rectangle.to = {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    rectangle.quad = {.topLeft = {topLeft.x, topLeft.y}, .topRight = {topRight.x, topRight.y},
+                      .bottomLeft = {bottomLeft.x, bottomLeft.y}, .u0 = u0, .v0 = v0, .u1 = u1, .v1 = v1,
+                      .r = rectangle.color.r, .g = rectangle.color.g, .b = rectangle.color.b,
+                      .a = rectangle.color.a};
+    return rectangle;
+}
+
 }  // namespace
+
+bool RenderBackend::DrawQuads(const Texture& texture, const std::vector<int>& indices, std::size_t first,
+                                     std::size_t count) {
+    if (!m_copies || count % 6 != 0) return false;
+    auto* copy = static_cast<GpuTexture*>(texture.Gpu());
+    std::vector<Rectangle>& rectangles = m_scratch->rectangles;
+    rectangles.clear();
+    for (std::size_t i = first; i < first + count; i += 6) {
+        const std::optional<Rectangle> rectangle =
+            AsRectangle(m_scratch->vertices, indices.data() + i, texture.Width(), texture.Height());
+        if (!rectangle) return false;
+        rectangles.push_back(*rectangle);
+        rectangles.back().six = indices.data() + i;
+    }
+    SDL_Surface* target = FrameSurface();
+    if (!target && std::any_of(rectangles.begin(), rectangles.end(), [](const Rectangle& r) { return r.turned; }))
+        return false;
+    for (Rectangle& r : rectangles) {
+        r.quad.blends = copy->m_blends;
+        r.quad.smooth = copy->m_smooth;
+        if (r.turned) {
+            // When its pixels cannot be read, SDL draws it, as two triangles.
+            if (!DrawStraight(*target, copy->m_texture, r.quad))
+                SDL_RenderGeometry(m_renderer, copy->m_texture, m_scratch->vertices.data(),
+                                   static_cast<int>(m_scratch->vertices.size()), r.six, 6);
+            ++m_drawCalls;
+            continue;
+        }
+        // The software renderer draws a rectangle at its position and size cut to whole pixels.
+        const int width = static_cast<int>(r.to.w), height = static_cast<int>(r.to.h);
+        const bool plain = width == r.from.w && height == r.from.h && r.color.r == 255 && r.color.g == 255 &&
+                           r.color.b == 255 && r.color.a == 255;
+        SDL_Texture* prescaled = nullptr;
+        if (!plain && width > 0 && height > 0) {
+            const ScaledCopyCache::Draw draw{
+                .source = copy->m_id,
+                .version = copy->m_version,
+                .srcX = r.from.x, .srcY = r.from.y, .srcW = r.from.w, .srcH = r.from.h,
+                .width = width, .height = height,
+                .color = (std::uint32_t{r.color.r} << 24) | (std::uint32_t{r.color.g} << 16) |
+                         (std::uint32_t{r.color.b} << 8) | r.color.a,
+                .smooth = copy->m_smooth,
+                .blends = copy->m_blends};
+            prescaled = m_copies->Find(draw, copy->m_texture);
+        }
+        if (prescaled) {
+            SDL_RenderCopyF(m_renderer, prescaled, nullptr, &r.to);
+            ++m_prescaledDraws;
+        } else if (!plain && target && DrawStraight(*target, copy->m_texture, r.quad)) {
+            // A size or colour that changes every frame (a tween) is drawn straight, without
+            // SDL's per-pixel stretch through a temporary surface.
+        } else {
+            SDL_SetTextureColorMod(copy->m_texture, r.color.r, r.color.g, r.color.b);
+            SDL_SetTextureAlphaMod(copy->m_texture, r.color.a);
+            SDL_RenderCopyF(m_renderer, copy->m_texture, &r.from, &r.to);
+            SDL_SetTextureColorMod(copy->m_texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(copy->m_texture, 255);
+        }
+        ++m_drawCalls;
+    }
+    return true;
+}
+
+SDL_Surface* RenderBackend::FrameSurface() const {
+    SDL_Surface* target = m_surface;
+    if (!target)
+        if (SDL_Window* window = SDL_RenderGetWindow(m_renderer)) target = SDL_GetWindowSurface(window);
+    const Uint32 format = target ? target->format->format : 0;
+    const bool argb = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    if (!argb || target->pitch % 4 != 0 || SDL_GetRenderTarget(m_renderer)) return nullptr;
+    return target;
+}
+
+bool RenderBackend::DrawStraight(SDL_Surface& target, SDL_Texture* texture, const SoftwareQuads::Quad& quad) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    // What SDL has queued goes first, so the frame keeps its order.
+    SDL_RenderFlush(m_renderer);
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    int width = 0, height = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+    const SoftwareQuads::Texels texels{static_cast<const std::uint32_t*>(pixels), pitch / 4, width, height};
+    const bool locked = SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) == 0;
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(m_renderer, &clip);
+    const SoftwareQuads::Area area{clip.x, clip.y, clip.w, clip.h};
+    const SoftwareQuads::Target frame{static_cast<std::uint32_t*>(target.pixels), target.pitch / 4, target.w,
+                                      target.h};
+    SoftwareQuads::Draw(frame, SDL_RenderIsClipEnabled(m_renderer) ? &area : nullptr, texels, quad);
+    if (locked) SDL_UnlockSurface(&target);
+    SDL_UnlockTexture(texture);
+    return true;
+}
 
 void RenderBackend::SetBlending(const Texture& texture, bool blends) {
     // An opaque picture drawn opaque is copied, not blended: far cheaper for the software
@@ -227,7 +433,9 @@ void RenderBackend::SetBlending(const Texture& texture, bool blends) {
 
 void RenderBackend::Draw(const DrawList& list) {
     m_drawCalls = 0;
+    m_prescaledDraws = 0;
     m_uploadedPixels = 0;
+    if (m_copies) m_copies->EndFrame();
     const std::vector<DrawVertex>& vertices = list.Vertices();
     const std::vector<int>& indices = list.Indices();
     std::vector<SDL_Vertex>& converted = m_scratch->vertices;
@@ -272,6 +480,8 @@ void RenderBackend::Draw(const DrawList& list) {
         } else {
             SDL_RenderSetClipRect(m_renderer, nullptr);
         }
+        if (command.texture && DrawQuads(*command.texture, indices, command.firstIndex, command.indexCount))
+            continue;
         std::vector<int>& rebased = m_scratch->indices;
         rebased.resize(command.indexCount);
         for (std::size_t i = 0; i < command.indexCount; ++i) rebased[i] = indices[command.firstIndex + i] - low;

@@ -6,19 +6,23 @@
 #pragma once
 
 #include "platform/core/Color.h"
+#include "platform/render/SoftwareQuads.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Window;
 
 namespace quodra {
 
 class DrawList;
+class ScaledCopyCache;
 class Texture;
 
 class RenderBackend {
@@ -62,6 +66,8 @@ public:
     // Texture pixels the last Draw copied to the renderer: a texture that changed is
     // copied again only over the area it says changed (Texture::MarkChanged(area)).
     std::int64_t LastUploadedPixels() const { return m_uploadedPixels; }
+    // Quads the last Draw drew from copies already scaled and tinted (software renderer).
+    int LastPrescaledDraws() const { return m_prescaledDraws; }
 
 private:
     struct Life;
@@ -69,14 +75,25 @@ private:
     class GpuTexture;
 
     RenderBackend(SDL_Renderer* renderer, SDL_Surface* surface);
+    void MakeCopyCache();
     void* TextureFor(const Texture& texture);  // SDL_Texture*, or null when it cannot be made
     void SetBlending(const Texture& texture, bool blends);
+    // Software renderer: draws a command made only of quads (two triangles showing a
+    // rectangle of texels): an upright one as a copy of a rectangle, from a copy already
+    // scaled and tinted where one is kept, else straight into the frame (SoftwareQuads), as
+    // a turned one. False (nothing drawn) for any other command.
+    bool DrawQuads(const Texture& texture, const std::vector<int>& indices, std::size_t first, std::size_t count);
+    // Software renderer: a turned quad drawn straight into the frame. False when it cannot be.
+    SDL_Surface* FrameSurface() const;  // what DrawStraight draws into, or null when it cannot
+    bool DrawStraight(SDL_Surface& target, SDL_Texture* texture, const SoftwareQuads::Quad& quad);
 
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;  // offscreen target, owned
     std::shared_ptr<Life> m_life;      // shared with the GPU copies, which may outlive us
     std::unique_ptr<Scratch> m_scratch;
+    std::unique_ptr<ScaledCopyCache> m_copies;  // software renderer only
     int m_drawCalls = 0;
+    int m_prescaledDraws = 0;
     std::int64_t m_uploadedPixels = 0;
     bool m_reportedBadIndices = false;
 };

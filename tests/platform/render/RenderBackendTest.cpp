@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace quodra {
 namespace {
@@ -257,6 +259,96 @@ TEST_F(RenderBackendTest, AStrokeIntoTheMaskRevealsThePictureOnScreen) {
     ExpectColor(*frame, 160, 140, {1, 0, 0, 1}, "first stroke");
     ExpectColor(*frame, 160, 100, {1, 0, 0, 1}, "second stroke");
     ExpectColor(*frame, 160, 120, Color::White(), "between them");
+}
+
+// The software renderer draws quads its own way (upright ones from copies kept scaled and
+// tinted, turned ones straight into the frame): the frames must look as SDL's own drawing
+// of the same quads does.
+TEST_F(RenderBackendTest, QuadsDrawnTheSoftwareRenderersOwnWayLookAsSdlDrawsThem) {
+    ASSERT_TRUE(backend);
+    ::setenv("QUODRA_NO_SCALED_COPIES", "1", 1);
+    std::unique_ptr<RenderBackend> plain = RenderBackend::Offscreen(320, 240);
+    ::unsetenv("QUODRA_NO_SCALED_COPIES");
+    ASSERT_TRUE(plain);
+    RenderSystem& render = runtime->Install<RenderSystem>(backend.get());
+    Camera* camera = GameObject::Create("Camera")->AddComponent<Camera>();
+    camera->SetOrthographicSize(60.0f);  // 2 pixels per world unit
+    camera->SetBackgroundColor({0.1f, 0.2f, 0.6f, 1});
+
+    // A picture changing in both directions, with a half-clear band: SDL's turned quads take
+    // the nearest texel, ours blend the nearest four, so sharp detail would differ by design.
+    auto picture = Texture::Create(32, 32, Color::White());
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            picture->SetPixel(x, y, {x / 31.0f, y / 31.0f, (x * y) / 961.0f, x < 4 ? 0.5f : 1.0f});
+    struct Placed {
+        Vector3 position;
+        float scale, rotation;
+        Color tint;
+    };
+    const Placed placed[] = {
+        {{-40, 20, 0}, 1.75f, 0, {1, 1, 1, 1}},             // scaled
+        {{30, 25, 0}, 1.3f, 0, {1, 0.5f, 0.25f, 0.7f}},     // scaled and tinted
+        {{-30, -25, 0}, 1.5f, 30, {1, 1, 1, 1}},            // turned
+        {{40, -20, 0}, 0.8f, -70, {0.5f, 1, 0.5f, 0.6f}},   // turned, shrunk and tinted
+    };
+    GameObject* object = nullptr;
+    for (const Placed& p : placed) {
+        object = GameObject::Create("Sprite");
+        object->GetTransform().SetPosition(p.position);
+        object->GetTransform().SetLocalScale({p.scale, p.scale, 1});
+        object->GetTransform().SetLocalRotation(p.rotation);
+        auto* sprite = object->AddComponent<SpriteRenderer>();
+        sprite->SetSprite(Sprite(picture));
+        sprite->SetColor(p.tint);
+    }
+    auto frameOf = [&](RenderBackend& drawing) {
+        render.SetBackend(&drawing);
+        for (int i = 0; i < 3; ++i) {  // copies are made for what was drawn the frame before
+            picture->SetPixel(0, 0, {0, 0, 0, i % 2 ? 0.5f : 0.6f});  // changes every frame: still drawn right
+            runtime.Step();
+        }
+        return drawing.ReadFrame();
+    };
+    picture->SetPixel(0, 0, Color::White());
+    const std::shared_ptr<Texture> ours = frameOf(*backend);
+    const int prescaled = backend->LastPrescaledDraws();
+    const std::shared_ptr<Texture> sdls = frameOf(*plain);
+    ASSERT_TRUE(ours && sdls);
+    EXPECT_EQ(plain->LastPrescaledDraws(), 0);
+    EXPECT_EQ(prescaled, 0);  // the picture changed every frame: nothing to keep
+
+    // Nearest texels on a turned edge may differ from SDL's; the pictures must not.
+    int differing = 0, drawn = 0;
+    double total = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const Color a = ours->GetPixel(x, y), b = sdls->GetPixel(x, y);
+            const float worst = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            total += worst;
+            differing += worst > 40.0f / 255.0f;
+            drawn += std::abs(b.b - 0.6f) > 0.01f || std::abs(b.r - 0.1f) > 0.01f;
+        }
+    ASSERT_GT(drawn, 4000);
+    EXPECT_LT(differing, drawn / 25) << differing << " of " << drawn << " drawn pixels differ";
+    EXPECT_LT(total / (320 * 240), 3.0 / 255.0);
+
+    // Held still, the upright ones come from kept copies, and still look the same (the last,
+    // turned one moves back and forth, so that frames are drawn).
+    render.SetBackend(backend.get());
+    for (int i = 0; i < 3; ++i) {
+        object->GetTransform().SetPosition({40.0f + (i % 2), -20, 0});
+        runtime.Step();
+    }
+    EXPECT_EQ(backend->LastPrescaledDraws(), 2);
+    const std::shared_ptr<Texture> kept = backend->ReadFrame();
+    differing = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const Color a = kept->GetPixel(x, y), b = ours->GetPixel(x, y);
+            differing += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 40.0f / 255.0f;
+        }
+    EXPECT_LT(differing, drawn / 25);
 }
 
 TEST_F(RenderBackendTest, AFrameSavesAsAPngThatLoadsBack) {

@@ -1,0 +1,119 @@
+#include "platform/render/SoftwareQuads.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quodra {
+namespace {
+
+// x * y / 255, rounded, for bytes.
+inline std::uint32_t Mul255(std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline std::uint32_t Shade(std::uint32_t texel, const SoftwareQuads::Quad& q, std::uint32_t destination) {
+    std::uint32_t a = Mul255(texel >> 24, q.a);
+    std::uint32_t r = Mul255((texel >> 16) & 0xff, q.r);
+    std::uint32_t g = Mul255((texel >> 8) & 0xff, q.g);
+    std::uint32_t b = Mul255(texel & 0xff, q.b);
+    if (!q.blends || a == 255) return (std::uint32_t{255} << 24) | (r << 16) | (g << 8) | b;
+    const std::uint32_t keep = 255 - a;
+    const std::uint32_t da = destination >> 24;
+    r = Mul255(r, a) + Mul255((destination >> 16) & 0xff, keep);
+    g = Mul255(g, a) + Mul255((destination >> 8) & 0xff, keep);
+    b = Mul255(b, a) + Mul255(destination & 0xff, keep);
+    a = a + Mul255(da, keep);
+    return (std::min<std::uint32_t>(a, 255) << 24) | (std::min<std::uint32_t>(r, 255) << 16) |
+           (std::min<std::uint32_t>(g, 255) << 8) | std::min<std::uint32_t>(b, 255);
+}
+
+// The texel at (u, v) in texels, bilinear between the four around it.
+inline std::uint32_t Bilinear(const SoftwareQuads::Texels& t, float u, float v) {
+    const float x = u - 0.5f, y = v - 0.5f;
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const auto fx = static_cast<std::uint32_t>((x - x0) * 256.0f), fy = static_cast<std::uint32_t>((y - y0) * 256.0f);
+    const int left = std::clamp(x0, 0, t.width - 1), right = std::clamp(x0 + 1, 0, t.width - 1);
+    const int top = std::clamp(y0, 0, t.height - 1), bottom = std::clamp(y0 + 1, 0, t.height - 1);
+    const std::uint32_t* upper = t.pixels + static_cast<std::ptrdiff_t>(top) * t.pitch;
+    const std::uint32_t* lower = t.pixels + static_cast<std::ptrdiff_t>(bottom) * t.pitch;
+    const std::uint32_t a = upper[left], b = upper[right], c = lower[left], d = lower[right];
+    // Two channels at a time: 0x00ff00ff lanes leave room for the 8-bit weights.
+    auto mix = [](std::uint32_t p, std::uint32_t q, std::uint32_t f) {
+        const std::uint32_t even = ((p & 0x00ff00ff) * (256 - f) + (q & 0x00ff00ff) * f) >> 8;
+        const std::uint32_t odd = (((p >> 8) & 0x00ff00ff) * (256 - f) + ((q >> 8) & 0x00ff00ff) * f) >> 8;
+        return (even & 0x00ff00ff) | ((odd & 0x00ff00ff) << 8);
+    };
+    return mix(mix(a, b, fx), mix(c, d, fx), fy);
+}
+
+// Narrows [low, high] to the x where from + x * step lies in [0, 1].
+void KeepInside(double from, double step, double& low, double& high) {
+    if (step == 0.0) {
+        if (from < 0.0 || from > 1.0) high = low - 1.0;
+        return;
+    }
+    double a = (0.0 - from) / step, b = (1.0 - from) / step;
+    if (a > b) std::swap(a, b);
+    low = std::max(low, a);
+    high = std::min(high, b);
+}
+
+}  // namespace
+
+void SoftwareQuads::Draw(const Target& target, const Area* clip, const Texels& texels, const Quad& quad) {
+    const double ax = quad.topRight.x - quad.topLeft.x, ay = quad.topRight.y - quad.topLeft.y;
+    const double bx = quad.bottomLeft.x - quad.topLeft.x, by = quad.bottomLeft.y - quad.topLeft.y;
+    const double det = ax * by - ay * bx;
+    if (std::abs(det) < 1e-6 || texels.width <= 0 || texels.height <= 0 || quad.a == 0) return;
+
+    Area area{0, 0, target.width, target.height};
+    if (clip) {
+        const int x1 = std::min(area.width, clip->x + clip->width), y1 = std::min(area.height, clip->y + clip->height);
+        area.x = std::max(0, clip->x), area.y = std::max(0, clip->y);
+        area.width = x1 - area.x, area.height = y1 - area.y;
+        if (area.width <= 0 || area.height <= 0) return;
+    }
+    const double ys[4] = {quad.topLeft.y, quad.topRight.y, quad.bottomLeft.y, quad.topRight.y + by};
+    const int top = std::max(area.y, static_cast<int>(std::floor(*std::min_element(ys, ys + 4))));
+    const int bottom = std::min(area.y + area.height, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))));
+    const int left = area.x, right = area.x + area.width;  // exclusive
+
+    // s across the quad, t down it, both 0-1 over it; per pixel to the right they change by:
+    const double dsx = by / det, dtx = -ay / det;
+    const double dsy = -bx / det, dty = ax / det;
+    // Texels across and down per unit of s and t.
+    const double su = (quad.u1 - quad.u0) * texels.width, tv = (quad.v1 - quad.v0) * texels.height;
+    const double u0 = quad.u0 * texels.width, v0 = quad.v0 * texels.height;
+    const int maxU = texels.width - 1, maxV = texels.height - 1;
+
+    for (int y = top; y < bottom; ++y) {
+        // At the centre of pixel (0, y).
+        const double dx0 = 0.5 - quad.topLeft.x, dy0 = y + 0.5 - quad.topLeft.y;
+        const double s0 = dx0 * dsx + dy0 * dsy, t0 = dx0 * dtx + dy0 * dty;
+        double low = left, high = right - 1;
+        KeepInside(s0, dsx, low, high);
+        KeepInside(t0, dtx, low, high);
+        const int first = std::max(left, static_cast<int>(std::ceil(low)));
+        const int last = std::min(right - 1, static_cast<int>(std::floor(high)));
+        if (first > last) continue;
+        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        float u = static_cast<float>(u0 + (s0 + first * dsx) * su);
+        float v = static_cast<float>(v0 + (t0 + first * dtx) * tv);
+        const float du = static_cast<float>(dsx * su), dv = static_cast<float>(dtx * tv);
+        for (int x = first; x <= last; ++x, u += du, v += dv) {
+            std::uint32_t texel;
+            if (quad.smooth) {
+                texel = Bilinear(texels, u, v);
+            } else {
+                const int tu = std::clamp(static_cast<int>(u), 0, maxU);
+                const int tt = std::clamp(static_cast<int>(v), 0, maxV);
+                texel = texels.pixels[static_cast<std::ptrdiff_t>(tt) * texels.pitch + tu];
+            }
+            if ((texel >> 24) == 0 && quad.blends) continue;
+            row[x] = Shade(texel, quad, row[x]);
+        }
+    }
+}
+
+}  // namespace quodra
