@@ -8,6 +8,8 @@
 #include "platform/anim/SkeletonLoader.h"
 #include "platform/anim/SkeletonTemplate.h"
 #include "platform/assets/AssetSystem.h"
+#include "platform/core/FrameTag.h"
+#include "platform/core/Time.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -67,6 +69,7 @@ void MissionThree::PlayFinale() {
 }
 
 void MissionThree::Update() {
+    if (Time::GameTime() < m_sparksUntil) FrameTag::Note("finale with sparks");
     if (!m_isOver || !Input::PointerPressed()) return;
     const EventSystem* events = EventSystem::Current();
     if (events && events->IsTouchingUI()) return;
@@ -86,6 +89,7 @@ void MissionThree::Sparks() {
     sparks->GetTransform().SetLocalScale({4, 4, 4});
     sparks->GetTransform().SetLocalPosition({0, 0, 1});
     sparks->Play();
+    m_sparksUntil = Time::GameTime() + kSparksSeconds;
 }
 
 void MissionThree::PlayBackgroundEndAnimation() {
@@ -205,6 +209,7 @@ void MissionThree::Reset() {
     StopRoutine(m_reaction);
     StopShake();
     m_isOver = false;
+    m_sparksUntil = -1.0;
     if (m_puzzleCreator) m_puzzleCreator->Reset();
     auto& runtime = GetGameObject().GetRuntime();
     if (m_animationForeground) runtime.Destroy(*m_animationForeground);

@@ -34,6 +34,7 @@ public:
     static constexpr const char* kSparks = "Sparks_Explosion";
     static constexpr const char* kIdle = "Idle";
     static constexpr float kEndPause = 1.0f;  // game seconds between the last piece and the finale
+    static constexpr double kSparksSeconds = 1.7;  // a burst's longest life
     // Drawn over the board's placed (8) and loose (9) pieces, the environment behind the figure.
     static constexpr int kBackgroundSortingOrder = 10;
     static constexpr int kForegroundSortingOrder = 11;
@@ -89,6 +90,7 @@ private:
     std::optional<GameInfo> m_loadedGameInfo;
     bool m_isOver = false;
     bool m_isPlaying = false;
+    double m_sparksUntil = -1.0;  // game time the last burst of sparks has died by
     Tween m_shake;
     RoutineId m_endRoutine{};
     RoutineId m_reaction{};

@@ -1,6 +1,7 @@
 #include "gameplay/PuzzlePiece.h"
 
 #include "gameplay/PuzzleCreator.h"
+#include "platform/core/FrameTag.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -244,7 +245,9 @@ void PuzzlePiece::Update() {
         m_pressed = false;
         return;
     }
-    if (m_canMove) SetPivotBoardPosition(PointerOnBoard(Input::PointerPosition()) + m_offset);
+    if (!m_canMove) return;
+    SetPivotBoardPosition(PointerOnBoard(Input::PointerPosition()) + m_offset);
+    FrameTag::Note("dragging a piece");
 }
 
 void PuzzlePiece::OnPointerUp(const PointerEventData&) {

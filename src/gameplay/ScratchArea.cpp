@@ -1,6 +1,7 @@
 #include "gameplay/ScratchArea.h"
 
 #include "gameplay/CheckTransparency.h"
+#include "platform/core/FrameTag.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -101,7 +102,10 @@ void ScratchArea::Update() {
         EndStroke(point);
     } else if (Input::PointerHeld()) {
         m_timeOfInactivity = 0.0f;
-        if (LineRenderer* stroke = CurrentStroke()) stroke->AddPosition(point);
+        if (LineRenderer* stroke = CurrentStroke()) {
+            stroke->AddPosition(point);
+            FrameTag::Note("painting a stroke");
+        }
     }
 }
 

@@ -81,12 +81,13 @@ TEST(GameBinaryTest, FrameTimesFlagWritesOneLinePerFrame) {
     std::istringstream lines(ReadFile(times));
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line, "frame,ms,drawn");
+    EXPECT_EQ(line, "frame,ms,drawn,moment");
     int frames = 0, drawn = 0;
     while (std::getline(lines, line)) {
         int number = 0, wasDrawn = -1;
         double ms = -1;
-        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%d", &number, &ms, &wasDrawn), 3) << line;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%d,", &number, &ms, &wasDrawn), 3) << line;
+        EXPECT_EQ(line.back(), ',') << "the splash names no moment: " << line;
         EXPECT_EQ(number, ++frames);
         EXPECT_GT(ms, 0.0) << line;
         EXPECT_TRUE(wasDrawn == 0 || wasDrawn == 1) << line;

@@ -1,5 +1,6 @@
 #include "platform/app/GameHost.h"
 
+#include "platform/core/FrameTag.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Runtime.h"
@@ -271,7 +272,8 @@ int GameHost::RunFrames(Runtime& runtime) {
         const bool drew = m_platform->render->FrameChanged();
         if (drew) Present();
         const double frameEnd = Now();
-        if (m_options.frameTimes) m_platform->frameTimes.Add(frameEnd - frameStart, drew);
+        if (m_options.frameTimes) m_platform->frameTimes.Add(frameEnd - frameStart, drew, FrameTag::Current());
+        FrameTag::Clear();
         pacer.FrameDone(frameEnd, drew);
         ++frames;
         if (!audioOpen && !runtime.FirstScreenPending()) {

@@ -327,6 +327,59 @@ std::optional<Rectangle> AsRectangle(const std::vector<SDL_Vertex>& vertices, co
     return rectangle;
 }
 
+// Quads drawn straight into the frame: SDL's queue is flushed and the texture locked once
+// for a run of them, and let go before SDL draws again.
+class StraightRun {
+public:
+    StraightRun(SDL_Renderer* renderer, SDL_Surface& target) : m_renderer(renderer), m_target(target) {}
+    ~StraightRun() { End(); }
+    StraightRun(const StraightRun&) = delete;
+    StraightRun& operator=(const StraightRun&) = delete;
+
+    // False when the texture's pixels cannot be read.
+    bool Draw(SDL_Texture* texture, const SoftwareQuads::Quad& quad) {
+        if (texture != m_texture && !Begin(texture)) return false;
+        SoftwareQuads::Draw(m_frame, m_clipped ? &m_clip : nullptr, m_texels, quad);
+        return true;
+    }
+    void End() {
+        if (!m_texture) return;
+        if (m_surfaceLocked) SDL_UnlockSurface(&m_target);
+        SDL_UnlockTexture(m_texture);
+        m_texture = nullptr;
+        m_surfaceLocked = false;
+    }
+
+private:
+    bool Begin(SDL_Texture* texture) {
+        End();
+        // What SDL has queued goes first, so the frame keeps its order.
+        SDL_RenderFlush(m_renderer);
+        void* pixels = nullptr;
+        int pitch = 0, width = 0, height = 0;
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+        SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+        m_texture = texture;
+        m_texels = {static_cast<const std::uint32_t*>(pixels), pitch / 4, width, height};
+        m_surfaceLocked = SDL_MUSTLOCK(&m_target) && SDL_LockSurface(&m_target) == 0;
+        m_frame = {static_cast<std::uint32_t*>(m_target.pixels), m_target.pitch / 4, m_target.w, m_target.h};
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(m_renderer, &clip);
+        m_clip = {clip.x, clip.y, clip.w, clip.h};
+        m_clipped = SDL_RenderIsClipEnabled(m_renderer);
+        return true;
+    }
+
+    SDL_Renderer* m_renderer;
+    SDL_Surface& m_target;
+    SDL_Texture* m_texture = nullptr;  // locked while set
+    SoftwareQuads::Texels m_texels;
+    SoftwareQuads::Target m_frame;
+    SoftwareQuads::Area m_clip;
+    bool m_clipped = false;
+    bool m_surfaceLocked = false;
+};
+
 }  // namespace
 
 bool RenderBackend::DrawQuads(const Texture& texture, const std::vector<int>& indices, std::size_t first,
@@ -345,15 +398,18 @@ bool RenderBackend::DrawQuads(const Texture& texture, const std::vector<int>& in
     SDL_Surface* target = FrameSurface();
     if (!target && std::any_of(rectangles.begin(), rectangles.end(), [](const Rectangle& r) { return r.turned; }))
         return false;
+    std::optional<StraightRun> straight;
+    if (target) straight.emplace(m_renderer, *target);
     for (Rectangle& r : rectangles) {
         r.quad.blends = copy->m_blends;
         r.quad.smooth = copy->m_smooth;
+        ++m_drawCalls;
         if (r.turned) {
-            // When its pixels cannot be read, SDL draws it, as two triangles.
-            if (!DrawStraight(*target, copy->m_texture, r.quad))
-                SDL_RenderGeometry(m_renderer, copy->m_texture, m_scratch->vertices.data(),
-                                   static_cast<int>(m_scratch->vertices.size()), r.six, 6);
-            ++m_drawCalls;
+            if (straight->Draw(copy->m_texture, r.quad)) continue;
+            // Its pixels could not be read: SDL draws it, as two triangles.
+            straight->End();
+            SDL_RenderGeometry(m_renderer, copy->m_texture, m_scratch->vertices.data(),
+                               static_cast<int>(m_scratch->vertices.size()), r.six, 6);
             continue;
         }
         // The software renderer draws a rectangle at its position and size cut to whole pixels.
@@ -373,12 +429,13 @@ bool RenderBackend::DrawQuads(const Texture& texture, const std::vector<int>& in
                 .blends = copy->m_blends};
             prescaled = m_copies->Find(draw, copy->m_texture);
         }
+        // A size or colour that changes every frame (a tween) is drawn straight, without
+        // SDL's per-pixel stretch through a temporary surface.
+        if (!prescaled && !plain && straight && straight->Draw(copy->m_texture, r.quad)) continue;
+        if (straight) straight->End();
         if (prescaled) {
             SDL_RenderCopyF(m_renderer, prescaled, nullptr, &r.to);
             ++m_prescaledDraws;
-        } else if (!plain && target && DrawStraight(*target, copy->m_texture, r.quad)) {
-            // A size or colour that changes every frame (a tween) is drawn straight, without
-            // SDL's per-pixel stretch through a temporary surface.
         } else {
             SDL_SetTextureColorMod(copy->m_texture, r.color.r, r.color.g, r.color.b);
             SDL_SetTextureAlphaMod(copy->m_texture, r.color.a);
@@ -386,7 +443,6 @@ bool RenderBackend::DrawQuads(const Texture& texture, const std::vector<int>& in
             SDL_SetTextureColorMod(copy->m_texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(copy->m_texture, 255);
         }
-        ++m_drawCalls;
     }
     return true;
 }
@@ -399,27 +455,6 @@ SDL_Surface* RenderBackend::FrameSurface() const {
     const bool argb = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
     if (!argb || target->pitch % 4 != 0 || SDL_GetRenderTarget(m_renderer)) return nullptr;
     return target;
-}
-
-bool RenderBackend::DrawStraight(SDL_Surface& target, SDL_Texture* texture, const SoftwareQuads::Quad& quad) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    // What SDL has queued goes first, so the frame keeps its order.
-    SDL_RenderFlush(m_renderer);
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
-    int width = 0, height = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
-    const SoftwareQuads::Texels texels{static_cast<const std::uint32_t*>(pixels), pitch / 4, width, height};
-    const bool locked = SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) == 0;
-    SDL_Rect clip;
-    SDL_RenderGetClipRect(m_renderer, &clip);
-    const SoftwareQuads::Area area{clip.x, clip.y, clip.w, clip.h};
-    const SoftwareQuads::Target frame{static_cast<std::uint32_t*>(target.pixels), target.pitch / 4, target.w,
-                                      target.h};
-    SoftwareQuads::Draw(frame, SDL_RenderIsClipEnabled(m_renderer) ? &area : nullptr, texels, quad);
-    if (locked) SDL_UnlockSurface(&target);
-    SDL_UnlockTexture(texture);
-    return true;
 }
 
 void RenderBackend::SetBlending(const Texture& texture, bool blends) {

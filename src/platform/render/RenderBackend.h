@@ -6,7 +6,6 @@
 #pragma once
 
 #include "platform/core/Color.h"
-#include "platform/render/SoftwareQuads.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,7 +14,6 @@
 #include <vector>
 
 struct SDL_Renderer;
-struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Window;
 
@@ -83,9 +81,7 @@ private:
     // scaled and tinted where one is kept, else straight into the frame (SoftwareQuads), as
     // a turned one. False (nothing drawn) for any other command.
     bool DrawQuads(const Texture& texture, const std::vector<int>& indices, std::size_t first, std::size_t count);
-    // Software renderer: a turned quad drawn straight into the frame. False when it cannot be.
-    SDL_Surface* FrameSurface() const;  // what DrawStraight draws into, or null when it cannot
-    bool DrawStraight(SDL_Surface& target, SDL_Texture* texture, const SoftwareQuads::Quad& quad);
+    SDL_Surface* FrameSurface() const;  // what quads are drawn straight into, or null when they cannot be
 
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;  // offscreen target, owned

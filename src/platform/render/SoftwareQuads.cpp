@@ -28,24 +28,15 @@ inline std::uint32_t Shade(std::uint32_t texel, const SoftwareQuads::Quad& q, st
            (std::min<std::uint32_t>(g, 255) << 8) | std::min<std::uint32_t>(b, 255);
 }
 
-// The texel at (u, v) in texels, bilinear between the four around it.
-inline std::uint32_t Bilinear(const SoftwareQuads::Texels& t, float u, float v) {
-    const float x = u - 0.5f, y = v - 0.5f;
-    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-    const auto fx = static_cast<std::uint32_t>((x - x0) * 256.0f), fy = static_cast<std::uint32_t>((y - y0) * 256.0f);
-    const int left = std::clamp(x0, 0, t.width - 1), right = std::clamp(x0 + 1, 0, t.width - 1);
-    const int top = std::clamp(y0, 0, t.height - 1), bottom = std::clamp(y0 + 1, 0, t.height - 1);
-    const std::uint32_t* upper = t.pixels + static_cast<std::ptrdiff_t>(top) * t.pitch;
-    const std::uint32_t* lower = t.pixels + static_cast<std::ptrdiff_t>(bottom) * t.pitch;
-    const std::uint32_t a = upper[left], b = upper[right], c = lower[left], d = lower[right];
-    // Two channels at a time: 0x00ff00ff lanes leave room for the 8-bit weights.
-    auto mix = [](std::uint32_t p, std::uint32_t q, std::uint32_t f) {
-        const std::uint32_t even = ((p & 0x00ff00ff) * (256 - f) + (q & 0x00ff00ff) * f) >> 8;
-        const std::uint32_t odd = (((p >> 8) & 0x00ff00ff) * (256 - f) + ((q >> 8) & 0x00ff00ff) * f) >> 8;
-        return (even & 0x00ff00ff) | ((odd & 0x00ff00ff) << 8);
-    };
-    return mix(mix(a, b, fx), mix(c, d, fx), fy);
+// Two channels at a time: 0x00ff00ff lanes leave room for an 8-bit weight.
+inline std::uint32_t Mix(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
+    const std::uint32_t even = ((p & 0x00ff00ff) * (256 - f) + (q & 0x00ff00ff) * f) >> 8;
+    const std::uint32_t odd = (((p >> 8) & 0x00ff00ff) * (256 - f) + ((q >> 8) & 0x00ff00ff) * f) >> 8;
+    return (even & 0x00ff00ff) | ((odd & 0x00ff00ff) << 8);
 }
+
+// Texel coordinates in 16.16 fixed point; texel centres lie at .5.
+constexpr int kFixed = 16;
 
 // Narrows [low, high] to the x where from + x * step lies in [0, 1].
 void KeepInside(double from, double step, double& low, double& high) {
@@ -86,6 +77,11 @@ void SoftwareQuads::Draw(const Target& target, const Area* clip, const Texels& t
     const double su = (quad.u1 - quad.u0) * texels.width, tv = (quad.v1 - quad.v0) * texels.height;
     const double u0 = quad.u0 * texels.width, v0 = quad.v0 * texels.height;
     const int maxU = texels.width - 1, maxV = texels.height - 1;
+    // Near 1:1 an upright quad's texels fall on its pixels: the nearest one is as good.
+    const bool upright = ay == 0.0 && bx == 0.0;
+    const bool nearOne = std::abs(std::abs(ax) - su) < 0.05 * su && std::abs(std::abs(by) - tv) < 0.05 * tv;
+    const bool smooth = quad.smooth && !(upright && nearOne);
+    const bool plain = quad.r == 255 && quad.g == 255 && quad.b == 255 && quad.a == 255;
 
     for (int y = top; y < bottom; ++y) {
         // At the centre of pixel (0, y).
@@ -98,20 +94,33 @@ void SoftwareQuads::Draw(const Target& target, const Area* clip, const Texels& t
         const int last = std::min(right - 1, static_cast<int>(std::floor(high)));
         if (first > last) continue;
         std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
-        float u = static_cast<float>(u0 + (s0 + first * dsx) * su);
-        float v = static_cast<float>(v0 + (t0 + first * dtx) * tv);
-        const float du = static_cast<float>(dsx * su), dv = static_cast<float>(dtx * tv);
-        for (int x = first; x <= last; ++x, u += du, v += dv) {
-            std::uint32_t texel;
-            if (quad.smooth) {
-                texel = Bilinear(texels, u, v);
-            } else {
-                const int tu = std::clamp(static_cast<int>(u), 0, maxU);
-                const int tt = std::clamp(static_cast<int>(v), 0, maxV);
-                texel = texels.pixels[static_cast<std::ptrdiff_t>(tt) * texels.pitch + tu];
+        const double one = 1 << kFixed;
+        auto u = static_cast<std::int32_t>((u0 + (s0 + first * dsx) * su) * one);
+        auto v = static_cast<std::int32_t>((v0 + (t0 + first * dtx) * tv) * one);
+        const auto du = static_cast<std::int32_t>(dsx * su * one), dv = static_cast<std::int32_t>(dtx * tv * one);
+        if (!smooth) {
+            for (int x = first; x <= last; ++x, u += du, v += dv) {
+                const int tu = std::clamp(u >> kFixed, 0, maxU), tt = std::clamp(v >> kFixed, 0, maxV);
+                const std::uint32_t texel = texels.pixels[static_cast<std::ptrdiff_t>(tt) * texels.pitch + tu];
+                if ((texel >> 24) == 0 && quad.blends) continue;
+                row[x] = plain && (texel >> 24) == 255 ? texel : Shade(texel, quad, row[x]);
             }
-            if ((texel >> 24) == 0 && quad.blends) continue;
-            row[x] = Shade(texel, quad, row[x]);
+            continue;
+        }
+        constexpr std::int32_t kHalf = 1 << (kFixed - 1);
+        for (int x = first; x <= last; ++x, u += du, v += dv) {
+            const std::int32_t cu = u - kHalf, cv = v - kHalf;  // from the texel centres
+            const int x0 = cu >> kFixed, y0 = cv >> kFixed;     // arithmetic: floors below 0 too
+            const int left = std::clamp(x0, 0, maxU), right = std::clamp(x0 + 1, 0, maxU);
+            const int top = std::clamp(y0, 0, maxV), bottom = std::clamp(y0 + 1, 0, maxV);
+            const std::uint32_t* upper = texels.pixels + static_cast<std::ptrdiff_t>(top) * texels.pitch;
+            const std::uint32_t* lower = texels.pixels + static_cast<std::ptrdiff_t>(bottom) * texels.pitch;
+            const std::uint32_t a = upper[left], b = upper[right], c = lower[left], d = lower[right];
+            if (((a | b | c | d) >> 24) == 0 && quad.blends) continue;  // clear all round
+            const auto fx = static_cast<std::uint32_t>((cu >> (kFixed - 8)) & 0xff);
+            const auto fy = static_cast<std::uint32_t>((cv >> (kFixed - 8)) & 0xff);
+            const std::uint32_t texel = Mix(Mix(a, b, fx), Mix(c, d, fx), fy);
+            row[x] = plain && (texel >> 24) == 255 ? texel : Shade(texel, quad, row[x]);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/CarouselScroller.h"
 
+#include "platform/core/FrameTag.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
@@ -102,8 +103,10 @@ void CarouselScroller::Update() {
         if (!events || !events->IsPointerDown(*m_heldPointer)) m_heldPointer.reset();
     }
     const float dt = static_cast<float>(Time::UnscaledDeltaTime());
-    if (m_motion == Motion::Coast)
+    if (m_motion == Motion::Coast) {
         StepCoast(dt);
+        FrameTag::Note("strip coasting");
+    }
     else if (m_motion == Motion::Eased)
         StepEased(dt);
     // Left between items (let go without a drag, or disabled during one): settle.
