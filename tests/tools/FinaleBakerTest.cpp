@@ -130,7 +130,8 @@ TEST(FinaleBakerTest, BadMarkingIsRefusedNamingThePart) {
         }
     }
     // A cycle through two parts.
-    std::string cycle = Replaced(CartText(), "data-pivot=\"680 390\"", "data-pivot=\"680 390\" data-parent=\"wheelBack\"");
+    std::string cycle =
+        Replaced(CartText(), "data-pivot=\"680 390\"", "data-pivot=\"680 390\" data-parent=\"wheelBack\"");
     cycle = Replaced(cycle, "data-pivot=\"360 705\"", "data-pivot=\"360 705\" data-parent=\"head\"");
     EXPECT_THROW(PictureRig::Read(Picture(cycle)), BakeError);
 }
@@ -200,8 +201,8 @@ TEST(FinaleBakerTest, EveryMotionGoesFromRestToRestIn2To4Seconds) {
         }
 
         // Baked on the cart: the pose at both ends is the rest pose.
-        const std::string text =
-            Replaced(CartText(), "data-finale=\"drive\"", std::string("data-finale=\"") + PictureRig::MotionName(motion) + "\"");
+        const std::string named = std::string("data-finale=\"") + PictureRig::MotionName(motion) + "\"";
+        const std::string text = Replaced(CartText(), "data-finale=\"drive\"", named);
         const LevelPictures baked = PictureBaker::Bake(Picture(text));
         ASSERT_TRUE(baked.finale.has_value());
         const SkeletonData data = ReadSkeleton(*baked.finale);

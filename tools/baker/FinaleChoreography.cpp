@@ -22,13 +22,14 @@ std::vector<Key> Swing(double duration, double start, double end, int beats, dou
     keys.push_back({start, 0.0});
     const double step = (end - start) / beats;
     double size = amplitude;
-    for (int i = 0; i < beats; ++i, size *= decay) keys.push_back({start + (i + 0.5) * step, i % 2 == 0 ? size : -size});
+    for (int i = 0; i < beats; ++i, size *= decay)
+        keys.push_back({start + (i + 0.5) * step, i % 2 == 0 ? size : -size});
     keys.push_back({end, 0.0});
     if (end < duration) keys.push_back({duration, 0.0});
     return keys;
 }
 
-// Scale keys from (time, x, y) triples; rest is 1, 1.
+// A move's keys as the tables write them.
 std::vector<Key> Keys(std::initializer_list<Key> keys) { return keys; }
 
 Move Body(Channel channel, std::vector<Key> keys) { return {std::nullopt, channel, std::move(keys)}; }
@@ -97,7 +98,8 @@ Motion Wave() {
     constexpr double d = 2.6;
     return {d, Anchor::Feet,
             {Body(Channel::Rotate, Swing(d, 0.2, 2.4, 4, 3)),
-             Body(Channel::Translate, Keys({{0.0, 0, 0}, {0.3, 0, 25}, {0.6, 0, 0}, {2.0, 0, 0}, {2.3, 0, 20}, {d, 0, 0}})),
+             Body(Channel::Translate,
+                  Keys({{0.0, 0, 0}, {0.3, 0, 25}, {0.6, 0, 0}, {2.0, 0, 0}, {2.3, 0, 20}, {d, 0, 0}})),
              Role(PartRole::Arm,
                   Keys({{0, 0, 0, "easeOut"}, {0.45, 75}, {0.75, 50}, {1.05, 80}, {1.35, 50}, {1.65, 80}, {1.95, 55},
                         {d, 0}}),

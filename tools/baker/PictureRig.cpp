@@ -100,7 +100,8 @@ void CollectParts(xmlNode* node, const xmlNode* enclosingPart, const std::string
         if (child->type != XML_ELEMENT_NODE) continue;
         const std::optional<std::string> name = Property(child, "data-part");
         std::string where = group;
-        if (const std::optional<std::string> id = Property(child, "id"); id == "colour" || id == "contours") where = *id;
+        const std::optional<std::string> id = Property(child, "id");
+        if (id == "colour" || id == "contours") where = *id;
         if (name) {
             const std::string element = PartElement(*name);
             if (enclosingPart)
@@ -108,8 +109,10 @@ void CollectParts(xmlNode* node, const xmlNode* enclosingPart, const std::string
                                 "it lies inside the part \"" + *Property(enclosingPart, "data-part") +
                                     "\"; parts are never nested");
             if (where.empty())
-                throw BakeError(file, element, "a part lies in <g id=\"colour\"> or <g id=\"contours\">, not elsewhere");
-            if (NodeName(child) != "g") throw BakeError(file, element, "a part is a <g>, not a <" + NodeName(child) + ">");
+                throw BakeError(file, element,
+                                "a part lies in <g id=\"colour\"> or <g id=\"contours\">, not elsewhere");
+            if (NodeName(child) != "g")
+                throw BakeError(file, element, "a part is a <g>, not a <" + NodeName(child) + ">");
             found.emplace_back(child, where);
         }
         CollectParts(child->children, name ? child : enclosingPart, where, found, file);
@@ -242,7 +245,8 @@ std::optional<PictureRig> PictureRig::Read(const LevelPicture& picture) {
         const std::string name = *Property(node, "data-part");
         const std::string element = PartElement(name);
         if (!PlainName(name)) throw BakeError(file, element, "a part's name is letters and digits only");
-        if (name == kBody) throw BakeError(file, element, "\"body\" is everything outside the parts: name it otherwise");
+        if (name == kBody)
+            throw BakeError(file, element, "\"body\" is everything outside the parts: name it otherwise");
         if (!seen.emplace(group, name).second)
             throw BakeError(file, element, "a second part of this name in <g id=\"" + group + "\">");
         if (group == "colour") parts.push_back(ReadRig(node, name, file));

@@ -7,7 +7,8 @@ void SkeletonSnapshot::Draw(cairo_t* context, const SkeletonData& data, const st
     const double unit = data.pixelsPerUnit;  // design pixels per world unit
     for (const int s : data.drawOrder) {
         const SkeletonData::Slot& slot = data.slots[static_cast<std::size_t>(s)];
-        cairo_surface_t* surface = static_cast<std::size_t>(slot.part) < parts.size() ? parts[static_cast<std::size_t>(slot.part)] : nullptr;
+        const auto part = static_cast<std::size_t>(slot.part);
+        cairo_surface_t* surface = part < parts.size() ? parts[part] : nullptr;
         const float alpha = pose.SlotColors()[static_cast<std::size_t>(s)].a;
         if (!surface || alpha <= 0.0f) continue;
         const Affine2& bone = pose.BoneToSkeleton()[static_cast<std::size_t>(slot.bone)];
