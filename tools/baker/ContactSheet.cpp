@@ -24,6 +24,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -273,9 +274,11 @@ int main(int argc, char** argv) {
         catalogues.Read(options["--remote"]);
         std::vector<LevelSheet> levels;
         std::vector<SkeletonStrip> strips;
+        std::set<std::string> drawn;  // a skeleton named in several places is drawn once
         const auto strip = [&](const Json& holder, const char* field, const std::string& title, Framing framing) {
-            if (animations && holder.contains(field))
-                strips.push_back(ReadSkeleton(catalogues, holder.at(field).get<std::string>(), title, framing));
+            if (!animations || !holder.contains(field)) return;
+            const std::string guid = holder.at(field).get<std::string>();
+            if (drawn.insert(guid).second) strips.push_back(ReadSkeleton(catalogues, guid, title, framing));
         };
         for (const std::string_view collection :
              {quodra::ContentIds::kEmbeddedWorlds, quodra::ContentIds::kRemoteWorlds}) {
