@@ -1,8 +1,10 @@
 // Bad content sources fail the bake with "<file>: <element>: <reason>": level pictures
-// that break the SVG convention, world and theme sources with bad fields, and a whole
-// bake that reports every problem and writes nothing.
+// that break the SVG convention, world and theme sources with bad fields, a level naming a
+// finale while its picture makes its own, and a whole bake that reports every problem and
+// writes nothing.
 #include "BakeError.h"
 #include "BakerTestSupport.h"
+#include "CollectionWriter.h"
 #include "ContentBaker.h"
 #include "LevelPicture.h"
 #include "SeasonSource.h"
@@ -228,6 +230,38 @@ TEST(SourceRefusalTest, ABakeReportsEveryProblemAndWritesNoCollection) {
     EXPECT_EQ(again.errors[0].rfind(picture.string() + ": <path id=\"outline\">: ", 0), 0u) << again.errors[0];
     EXPECT_FALSE(fs::exists(settings.embedded / "catalogue.json"));
     EXPECT_FALSE(fs::exists(settings.remote / "catalogue.json"));
+}
+
+TEST(SourceRefusalTest, ALevelWhosePictureMakesItsFinaleNamesNoEndAnimation) {
+    ::quodra::testing::TempDir dir;
+    nlohmann::json world = GoodWorld();
+    world["levels"][0]["endAnimation"] = "handmade";
+    const fs::path file = WriteWorld(dir, "content/worlds/w", world.dump());
+    dir.Write("content/worlds/w/levels/a.svg", ReadText(testing::Fixtures() / "finales" / "cart.svg"));
+    dir.Write("content/animations/handmade/skeleton.json", "{}");
+
+    ContentBakeSettings settings;
+    settings.content = dir.Path() / "content";
+    settings.embedded = dir.Path() / "out" / "embedded";
+    settings.remote = dir.Path() / "out" / "remote";
+    settings.stamps = dir.Path() / "out" / "stamps";
+    const ContentBakeReport report = ContentBaker(settings).Run();
+    const std::string head = file.string() + ": levels[0].endAnimation: ";
+    bool named = false;
+    for (const std::string& error : report.errors)
+        if (error.rfind(head, 0) == 0 && error.find("one or the other") != std::string::npos) named = true;
+    EXPECT_TRUE(named) << "no error begins '" << head << "'";
+    EXPECT_FALSE(fs::exists(settings.embedded / "catalogue.json"));
+
+    // Without the name, the picture's own finale is the level's.
+    world["levels"][0].erase("endAnimation");
+    dir.Write("content/worlds/w/world.json", world.dump());
+    const ContentBakeReport again = ContentBaker(settings).Run();
+    ASSERT_TRUE(again.errors.empty()) << again.errors.front();
+    const nlohmann::json level = nlohmann::json::parse(ReadText(settings.embedded / "w" / "a" / "level.json"));
+    EXPECT_EQ(level.at("endAnimation"), NameGuid("w/a/finale"));
+    EXPECT_TRUE(fs::exists(settings.embedded / "w" / "a" / "finale" / "skeleton.json"));
+    EXPECT_TRUE(fs::exists(settings.embedded / "w" / "a" / "finale" / "wheelBack.png"));
 }
 
 }  // namespace

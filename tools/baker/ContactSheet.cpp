@@ -2,8 +2,13 @@
 // baked collections (in world and play order): its coloured picture, its white picture,
 // its dotted outline with the waypoints as numbered dots, and its line images, each hop
 // in its own colour, all read back through the catalogues as the game would find them.
-//   quodra_contact_sheet --embedded <dir> --remote <dir> --out <file.png> [--world <id>]
+// With --animations, also every skeleton those worlds (and, for all worlds, the seasons)
+// name, each of its animations as a strip of frames spread evenly from its start to its end.
+//   quodra_contact_sheet --embedded <dir> --remote <dir> --out <file.png> [--world <id>] [--animations]
+#include "CollectionWriter.h"
+#include "SkeletonSnapshot.h"
 #include "content/ContentIds.h"
+#include "platform/anim/SkeletonReader.h"
 #include "platform/core/WholeFile.h"
 
 #include <cairo.h>
@@ -12,12 +17,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,6 +41,8 @@ constexpr int kLabel = 26;       // the line of text above a level
 constexpr int kLevelsPerRow = 2;
 constexpr double kPictureSide = 1024.0;
 constexpr double kPixelsPerUnit = 100.0;
+constexpr int kFrames = 8;            // per animation strip
+constexpr int kFrameHeight = 180;     // pixels
 
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -60,6 +69,7 @@ public:
         return at->second;
     }
     Json Document(const std::string& guid) const { return ReadJson(File(guid)); }
+    bool Has(const std::string& guid) const { return m_files.contains(guid); }
     Surface Picture(const Json& ref) const {
         const std::string guid = ref.is_string() ? ref.get<std::string>() : ref.at("texture").get<std::string>();
         const fs::path path = File(guid);
@@ -165,13 +175,97 @@ void Draw(cairo_t* cr, const LevelSheet& level, double x, double y) {
     Waypoints(cr, level, x + 3 * step, y);
 }
 
+// How a kind of skeleton is framed: the design pixels a frame shows and where its origin is.
+struct Framing {
+    double width = kPictureSide;
+    double height = kPictureSide;
+    double originX = 0.5;  // 0-1 across the frame from its left
+    double originY = 0.5;  // 0-1 down the frame from its top
+};
+
+constexpr Framing kPictureFraming{};                               // finales, cards: the 1024 square
+constexpr Framing kEnvironmentFraming{2048.0, 1152.0, 0.5, 0.5};   // the 16:9 scene around the picture
+constexpr Framing kMascotFraming{800.0, 800.0, 0.5, 0.9};          // standing on its feet
+
+struct SkeletonStrip {
+    std::string title;  // what names it
+    Framing framing;
+    quodra::SkeletonData data;
+    std::vector<Surface> parts;  // by data.parts
+};
+
+SkeletonStrip ReadSkeleton(const Catalogues& catalogues, const std::string& guid, std::string title, Framing framing) {
+    const fs::path file = catalogues.File(guid);
+    const quodra::SkeletonReader::Result read = quodra::SkeletonReader::Read(ReadJson(file), ".png");
+    if (!read.Ok()) throw std::runtime_error(file.string() + ": " + read.element + ": " + read.reason);
+    SkeletonStrip strip{std::move(title), framing, *read.data, {}};
+    for (const quodra::SkeletonData::Part& part : strip.data.parts) {
+        const fs::path path = file.parent_path() / part.file;
+        Surface surface(cairo_image_surface_create_from_png(path.c_str()));
+        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+            throw std::runtime_error(path.string() + ": it is no readable PNG");
+        strip.parts.push_back(std::move(surface));
+    }
+    return strip;
+}
+
+int FrameWidth(const Framing& framing) {
+    return static_cast<int>(std::lround(kFrameHeight * framing.width / framing.height));
+}
+
+// One row per animation: its name and length, then kFrames frames from its start to its end.
+int DrawStrips(cairo_t* cr, const SkeletonStrip& strip, double x, double y) {
+    std::vector<cairo_surface_t*> parts;
+    for (const Surface& part : strip.parts) parts.push_back(part.get());
+    const int frameWidth = FrameWidth(strip.framing);
+    const double scale = kFrameHeight / strip.framing.height;
+    for (const quodra::SkeletonData::Animation& animation : strip.data.animations) {
+        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, 15);
+        cairo_set_source_rgb(cr, 0.1, 0.1, 0.2);
+        cairo_move_to(cr, x, y + 18);
+        char length[32];
+        std::snprintf(length, sizeof length, "%.2f s", animation.duration);
+        cairo_show_text(cr, (strip.title + ": " + animation.name + "  (" + length + ")").c_str());
+        y += kLabel;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            const double left = x + frame * (frameWidth + kGap);
+            const float seconds = animation.duration * static_cast<float>(frame) / (kFrames - 1);
+            cairo_save(cr);
+            cairo_rectangle(cr, left, y, frameWidth, kFrameHeight);
+            cairo_clip(cr);
+            cairo_set_source_rgb(cr, 0.93, 0.95, 0.98);
+            cairo_paint(cr);
+            quodra::SkeletonPose pose;
+            pose.Apply(strip.data, &animation, seconds);
+            quodra::bake::SkeletonSnapshot::Draw(
+                cr, strip.data, parts, pose,
+                {left + strip.framing.originX * frameWidth, y + strip.framing.originY * kFrameHeight, scale});
+            cairo_restore(cr);
+            char time[32];
+            std::snprintf(time, sizeof time, "%.2f", seconds);
+            cairo_set_font_size(cr, 11);
+            cairo_set_source_rgb(cr, 0.35, 0.35, 0.45);
+            cairo_move_to(cr, left + 4, y + kFrameHeight - 5);
+            cairo_show_text(cr, time);
+        }
+        y += kFrameHeight + kGap;
+    }
+    return static_cast<int>(strip.data.animations.size()) * (kLabel + kFrameHeight + kGap);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::map<std::string, std::string> options;
-    for (int i = 1; i + 1 < argc; i += 2) options[argv[i]] = argv[i + 1];
+    bool animations = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--animations") animations = true;
+        else if (i + 1 < argc) options[argv[i]] = argv[i + 1], ++i;
+    }
     if (!options.contains("--embedded") || !options.contains("--remote") || !options.contains("--out")) {
-        std::cerr << "usage: quodra_contact_sheet --embedded <dir> --remote <dir> --out <file.png> [--world <id>]\n";
+        std::cerr << "usage: quodra_contact_sheet --embedded <dir> --remote <dir> --out <file.png> [--world <id>]"
+                     " [--animations]\n";
         return 2;
     }
     try {
@@ -179,14 +273,26 @@ int main(int argc, char** argv) {
         catalogues.Read(options["--embedded"]);
         catalogues.Read(options["--remote"]);
         std::vector<LevelSheet> levels;
+        std::vector<SkeletonStrip> strips;
+        std::set<std::string> drawn;  // a skeleton named in several places is drawn once
+        const auto strip = [&](const Json& holder, const char* field, const std::string& title, Framing framing) {
+            if (!animations || !holder.contains(field)) return;
+            const std::string guid = holder.at(field).get<std::string>();
+            if (drawn.insert(guid).second) strips.push_back(ReadSkeleton(catalogues, guid, title, framing));
+        };
         for (const std::string_view collection :
              {quodra::ContentIds::kEmbeddedWorlds, quodra::ContentIds::kRemoteWorlds}) {
             const Json worlds = catalogues.Document(std::string(collection));
             for (const Json& world : worlds.at("worlds")) {
                 if (options.contains("--world") && world.at("id") != options["--world"]) continue;
                 const Json content = catalogues.Document(world.at("content").get<std::string>());
+                const std::string worldId = world.at("id").get<std::string>();
+                strip(world, "worldAnimation", worldId + " card", kPictureFraming);
+                strip(content, "environmentAnimation", worldId + " environment", kEnvironmentFraming);
                 for (const Json& entry : content.at("levels")) {
                     const Json level = catalogues.Document(entry.at("content").get<std::string>());
+                    strip(level, "endAnimation", worldId + "/" + entry.at("id").get<std::string>() + " finale",
+                          kPictureFraming);
                     LevelSheet sheet;
                     const Json cutting = level.at("puzzleCuttingType");
                     sheet.title = world.at("id").get<std::string>() + "/" + entry.at("id").get<std::string>() + "  (" +
@@ -204,11 +310,21 @@ int main(int argc, char** argv) {
             }
         }
         if (levels.empty()) throw std::runtime_error("the collections hold no level");
+        if (animations && !options.contains("--world") && catalogues.Has(quodra::bake::NameGuid("seasons"))) {
+            const Json seasons = catalogues.Document(quodra::bake::NameGuid("seasons"));
+            for (const Json& season : seasons.at("seasons"))
+                strip(season, "mascot", season.at("id").get<std::string>() + " mascot", kMascotFraming);
+        }
         const int blockWidth = 4 * kCell + 3 * kGap;
         const int blockHeight = kLabel + kCell;
         const int rows = (static_cast<int>(levels.size()) + kLevelsPerRow - 1) / kLevelsPerRow;
-        const int width = kGap * 3 + kLevelsPerRow * blockWidth + (kLevelsPerRow - 1) * kGap * 3;
-        const int height = kGap * 2 + rows * (blockHeight + kGap * 2);
+        int width = kGap * 3 + kLevelsPerRow * blockWidth + (kLevelsPerRow - 1) * kGap * 3;
+        int height = kGap * 2 + rows * (blockHeight + kGap * 2);
+        const int stripsTop = height;
+        for (const SkeletonStrip& s : strips) {
+            width = std::max(width, kGap * 6 + kFrames * (FrameWidth(s.framing) + kGap));
+            height += static_cast<int>(s.data.animations.size()) * (kLabel + kFrameHeight + kGap) + kGap;
+        }
         Surface sheet(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
         cairo_t* cr = cairo_create(sheet.get());
         cairo_set_source_rgb(cr, 1, 1, 1);
@@ -217,10 +333,14 @@ int main(int argc, char** argv) {
             const int column = static_cast<int>(i) % kLevelsPerRow, row = static_cast<int>(i) / kLevelsPerRow;
             Draw(cr, levels[i], kGap * 3 + column * (blockWidth + kGap * 3), kGap * 2 + row * (blockHeight + kGap * 2));
         }
+        int y = stripsTop;
+        for (const SkeletonStrip& s : strips) y += DrawStrips(cr, s, kGap * 3, y) + kGap;
         cairo_destroy(cr);
         if (cairo_surface_write_to_png(sheet.get(), options["--out"].c_str()) != CAIRO_STATUS_SUCCESS)
             throw std::runtime_error(options["--out"] + ": it cannot be written");
-        std::cout << "quodra_contact_sheet: " << levels.size() << " levels in " << options["--out"] << "\n";
+        std::cout << "quodra_contact_sheet: " << levels.size() << " levels";
+        if (animations) std::cout << " and " << strips.size() << " skeletons";
+        std::cout << " in " << options["--out"] << "\n";
     } catch (const std::exception& error) {
         std::cerr << "quodra_contact_sheet: " << error.what() << "\n";
         return 1;

@@ -227,8 +227,24 @@ std::function<std::string()> FileKey(std::string kind, std::string name, fs::pat
     };
 }
 
-BakedUnit BakeLevel(const std::string& base, const fs::path& file, const PictureStyle& style) {
+// The finale made of the picture's parts: one Skeleton asset, its JSON and a PNG per part.
+BakedAsset FinaleAsset(const std::string& name, const BakedFinale& finale) {
+    const std::string text = finale.skeleton.dump();
+    BakedAsset asset{NameGuid(name), "Skeleton", name, {}, {{name + "/skeleton.json", {text.begin(), text.end()}}}};
+    for (const FinalePart& part : finale.parts)
+        asset.files.push_back({name + "/" + part.name + ".png", SvgRenderer::EncodePng(part.image)});
+    return asset;
+}
+
+// namedEnd: where world.json names the level's finale, if it does (a picture with parts
+// makes its own).
+BakedUnit BakeLevel(const std::string& base, const fs::path& file, const PictureStyle& style,
+                    const std::optional<AnimationUse>& namedEnd) {
     const LevelPictures pictures = PictureBaker::Bake(LevelPicture::Read(file), style);
+    if (pictures.finale && namedEnd)
+        throw BakeError(namedEnd->file, namedEnd->element,
+                        "the picture " + file.filename().string() + " has data-finale and makes its own finale: " +
+                            "name no endAnimation for it (one or the other)");
     BakedUnit unit;
     unit.assets.push_back(Texture(base + "/color", pictures.color));
     unit.assets.push_back(Texture(base + "/white", pictures.white));
@@ -239,16 +255,18 @@ BakedUnit BakeLevel(const std::string& base, const fs::path& file, const Picture
     unit.assets.push_back(Texture(base + "/whiteIcon", pictures.whiteIcon));
     unit.assets.push_back(Texture(base + "/completeIcon", pictures.completeIcon));
     if (pictures.decoration) unit.assets.push_back(Texture(base + "/decoration", *pictures.decoration));
+    if (pictures.finale) unit.assets.push_back(FinaleAsset(base + "/finale", *pictures.finale));
     Json waypoints = Json::array();
     for (const Point p : pictures.waypoints) waypoints.push_back({p.x, p.y});
     unit.data = {{"waypoints", waypoints},
                  {"lines", pictures.lines.size()},
-                 {"decoration", pictures.decoration.has_value()}};
+                 {"decoration", pictures.decoration.has_value()},
+                 {"finale", pictures.finale.has_value()}};
     return unit;
 }
 
 // Every picture of the worlds and the themes: the pieces that can be baked in parallel.
-Units PlanPictures(const Sources& sources, const PictureStyle& style) {
+Units PlanPictures(const Sources& sources, const PictureStyle& style, const std::string& finaleVersion) {
     Units units;
     const auto picture = [&](const std::string& name, const fs::path& file, int width, int height) {
         units.Add({name, FileKey("picture", name, file, std::to_string(width) + "x" + std::to_string(height)),
@@ -262,10 +280,26 @@ Units PlanPictures(const Sources& sources, const PictureStyle& style) {
     for (const WorldSource& world : sources.worlds) {
         picture(world.id + "/card", world.card, kCardSide, kCardSide);
         picture(world.id + "/environment", world.environment, kBackdropWidth, kBackdropHeight);
-        for (const LevelSource& level : world.levels) {
+        for (std::size_t i = 0; i < world.levels.size(); ++i) {
+            const LevelSource& level = world.levels[i];
             const std::string base = world.id + "/" + level.id;
-            units.Add({base, FileKey("level", base, level.picture, styleText),
-                       [base, file = level.picture, style] { return BakeLevel(base, file, style); }});
+            std::optional<AnimationUse> namedEnd;
+            if (level.endAnimation)
+                namedEnd = AnimationUse{world.collection, *level.endAnimation, world.file,
+                                        "levels[" + std::to_string(i) + "].endAnimation"};
+            // A picture with a finale is baked again whenever the baker changes: the finale is its code.
+            const auto plain = FileKey("level", base, level.picture, styleText + (namedEnd ? " named end" : ""));
+            const auto key = [plain, file = level.picture, finaleVersion] {
+                const std::vector<std::uint8_t> bytes = BakeFiles::ReadBytes(file);
+                const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+                const std::string own = plain();
+                return text.find("data-finale") == std::string_view::npos
+                           ? own
+                           : Sha256().Field(own).Field(finaleVersion).Hex();
+            };
+            units.Add({base, key, [base, file = level.picture, style, namedEnd] {
+                           return BakeLevel(base, file, style, namedEnd);
+                       }});
         }
     }
     for (const SeasonSource& season : sources.seasons) {
@@ -379,7 +413,8 @@ Json WriteLevel(const WorldSource& world, const LevelSource& level, Collections&
                     {"dottedImage", PictureRef(base + "/dotted", kScale)}};
     if (baked.data.at("decoration").get<bool>()) content["decorationImage"] = PictureRef(base + "/decoration", kScale);
     content["lineImages"] = lines;
-    if (const auto end = out.Animation(world.collection, level.endAnimation)) content["endAnimation"] = *end;
+    if (baked.data.value("finale", false)) content["endAnimation"] = NameGuid(base + "/finale");
+    else if (const auto end = out.Animation(world.collection, level.endAnimation)) content["endAnimation"] = *end;
     content["levelTemplate"] = {{"waypoints", waypoints}};
     content["puzzleCuttingType"] = level.cutting;
     const std::string contentGuid =
@@ -488,7 +523,7 @@ ContentBakeReport ContentBaker::Run() {
     if (!report.errors.empty()) return report;
 
     const BakeCache cache(m_settings.stamps);
-    Units units = PlanPictures(sources, m_settings.style);
+    Units units = PlanPictures(sources, m_settings.style, m_settings.animationBakerVersion);
     cache.Bake(units.list, m_settings.jobs);
     BakeAnimations(sources.animations, m_settings, cache, units);
     for (const BakeUnit& unit : units.list) {

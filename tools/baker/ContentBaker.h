@@ -9,7 +9,8 @@
 //
 // Assets are named "<world>", "<world>/card", "<world>/environment", "<world>/<level>"
 // (its LevelContent) and "<world>/<level>/<picture>" (color, white, dotted, line01...,
-// chip, whiteIcon, completeIcon, decoration); their GUIDs are NameGuid(name). In the
+// chip, whiteIcon, completeIcon, decoration), and "<world>/<level>/finale", the Skeleton a
+// picture that marks its parts makes (its level's endAnimation); their GUIDs are NameGuid(name). In the
 // embedded collection also: "board" (the PuzzleBoard) and "seasons", the SeasonList:
 //   {"seasons": [{"id", "start": [day, month], "end": [day, month],   (the everyday theme may lack them)
 //                 "background": <picture>, "logo": <picture>, "scenery": <picture>,  (optional)
@@ -35,7 +36,7 @@ struct ContentBakeSettings {
     std::filesystem::path remote;    // the remote collection's folder (<bucket>/latest)
     std::filesystem::path stamps;    // what earlier bakes made
     int jobs = 0;                    // threads; 0: one per processor
-    std::string animationBakerVersion;  // in the animations' stamp keys: changes with that baker's code
+    std::string animationBakerVersion;  // in the animations' and finales' stamp keys: changes with the baker's code
     PictureStyle style;
 };
 

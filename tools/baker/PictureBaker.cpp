@@ -95,6 +95,8 @@ LevelPictures PictureBaker::Bake(const LevelPicture& picture, const PictureStyle
         cairo_mask_surface(context, mask.Surface(), 0, 0);
     }
     out.color = color.ToImage();
+    if (const std::optional<PictureRig> rig = PictureRig::Read(picture))
+        out.finale = FinaleBaker::Bake(picture, *rig, mask.Surface(), out.color);
 
     Canvas paper(kSide, kSide);
     {

@@ -1,9 +1,11 @@
 // Turns a checked level picture into every image its level plays with: the coloured
 // picture, the white picture to paint over, the dotted outline, one line image per hop
 // of the dot-to-dot, the chip, the two grid icons and the optional decoration; and the
-// waypoints, evenly spaced along the silhouette.
+// waypoints, evenly spaced along the silhouette; and the finale made of its parts when it
+// marks them.
 #pragma once
 
+#include "FinaleBaker.h"
 #include "LevelPicture.h"
 #include "SvgRenderer.h"
 
@@ -34,6 +36,7 @@ struct LevelPictures {
     Image completeIcon;
     std::optional<Image> decoration;
     std::vector<Point> waypoints;  // picture pixels; the last is the first
+    std::optional<BakedFinale> finale;  // when the picture marks its parts (data-finale)
 };
 
 class PictureBaker {

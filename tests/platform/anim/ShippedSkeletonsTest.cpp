@@ -153,12 +153,31 @@ TEST(ShippedSkeletonsTest, EnvironmentsLoopIdleAndReactWithTwoAnimationsThatRetu
 }
 
 TEST(ShippedSkeletonsTest, FinalesCelebrateOnceAndEndAtRest) {
-    int finales = 0;
+    int finales = 0, made = 0;
     for (const Shipped& s : LoadShipped()) {
-        if (!s.skeleton || !EndsWith(s.name, "_finale")) continue;
+        // Drawn as animations of their own ("..._finale") or made from the level's picture
+        // ("<world>/<level>/finale").
+        const bool fromPicture = EndsWith(s.name, "/finale");
+        if (!s.skeleton || !(EndsWith(s.name, "_finale") || fromPicture)) continue;
         SCOPED_TRACE(s.name);
         ++finales;
         const SkeletonData::Animation& a = *s.skeleton->DefaultAnimation();
+        if (fromPicture) {
+            ++made;
+            EXPECT_EQ(a.name, "Celebrate");
+            EXPECT_GE(a.duration, 2.0f);
+            EXPECT_LE(a.duration, 4.0f);
+            // One bone and one slot per part, the body's among them, over the picture's square.
+            EXPECT_EQ(s.skeleton->Data().bones.size(), s.skeleton->Data().slots.size());
+            EXPECT_GE(s.skeleton->Data().FindSlot("body"), 0);
+            SkeletonPose rest;
+            rest.Reset(s.skeleton->Data());
+            for (const SkeletonData::Slot& slot : s.skeleton->Data().slots) {
+                const Affine2& place = rest.BoneToSkeleton()[slot.bone];
+                EXPECT_LE(std::fabs(place.tx), 5.12f) << slot.name;
+                EXPECT_LE(std::fabs(place.ty), 5.12f) << slot.name;
+            }
+        }
         EXPECT_EQ(s.skeleton->Data().repeatCount, 1) << "it ends, so a tap can play it again";
         SkeletonPose rest;
         rest.Reset(s.skeleton->Data());
@@ -167,6 +186,7 @@ TEST(ShippedSkeletonsTest, FinalesCelebrateOnceAndEndAtRest) {
         EXPECT_LT(PoseGap(data, PoseAt(*s.skeleton, a.name, a.duration), rest), 1e-3f) << "and comes back to it";
     }
     EXPECT_GE(finales, 3);
+    EXPECT_GE(made, 1) << "the pig's finale is made from its picture";
 }
 
 TEST(ShippedSkeletonsTest, CardAnimationsLoopWithoutEndInsideTheCardAndAboveItsName) {
