@@ -249,7 +249,8 @@ TEST_F(AudioBakeTest, TheMeasuresBehindTheRulesCountWhatAChildHears) {
         {"half a bar of shaker, within the rule", oneShot + Strokes(70, {3, 7, 10, 11, 12, 13, 20}) + "]}", 4},
         {"strokes off the eighth-note grid", oneShot + Strokes(42, {0.5, 1.5, 2.5, 3.5, 4.5, 5.5}) + "]}", 0},
         {"a kick ticks no hi-hat", oneShot + Strokes(36, {0, 1, 2, 3, 4, 5, 6, 7}) + "]}", 0},
-        {"a whole loop of shaker", R"({"tempo": 120, "loop": 2, "tracks": [{"instrument": 0, "notes": [["C4", 0, 1, 80]]})" +
+        {"a whole loop of shaker",
+         R"({"tempo": 120, "loop": 2, "tracks": [{"instrument": 0, "notes": [["C4", 0, 1, 80]]})" +
                                        Strokes(70, {0, 1, 2, 3}) + "]}",
          4},
     };
@@ -286,7 +287,8 @@ TEST_F(AudioBakeTest, ASoundThatRingsPastItsTailOrCannotReachItsLoudnessIsRefuse
     WriteScore("tick", R"({"tempo": 120, "tracks": [{"instrument": "synth:noise-sweep",
                                                      "notes": [["C7", 0, 0.001, 127], ["C7", 2, 0.001, 127]]}]})");
     const std::filesystem::path sounds =
-        WriteSounds(R"({"sounds": [{"id": "fx_tick", "group": "Effects", "score": "scores/tick.json", "loudness": -10}]})");
+        WriteSounds(R"({"sounds": [{"id": "fx_tick", "group": "Effects", "score": "scores/tick.json",
+                                    "loudness": -10}]})");
     refusal = Refusal();
     const std::string peaky = sounds.string() + ": sounds[0] (fx_tick).loudness: the clip measures ";
     EXPECT_EQ(refusal.substr(0, peaky.size()), peaky) << refusal;
@@ -316,7 +318,8 @@ TEST_F(AudioBakeTest, MusicLessThanSixDecibelsUnderTheQuietestEffectAsPlayedIsRe
         {"the effects turned down 2 dB", R"({"master": {"name": "Master", "volume": -6, "groups": [
              {"name": "Music", "volume": 0}, {"name": "Effects", "volume": -2}]}})", true},
         {"the music turned up under a nested group", R"({"master": {"name": "Master", "groups": [
-             {"name": "Effects"}, {"name": "Background", "volume": 0.5, "groups": [{"name": "Music", "volume": 1}]}]}})",
+             {"name": "Effects"},
+             {"name": "Background", "volume": 0.5, "groups": [{"name": "Music", "volume": 1}]}]}})",
          true},
     };
     for (const Case& test : cases) {

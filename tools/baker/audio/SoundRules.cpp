@@ -44,7 +44,8 @@ double SoundRules::SecondHalfChange(const Score& score) {
             }
         }
     if (second.empty()) return 0.0;
-    const auto changed = std::count_if(second.begin(), second.end(), [&first](const Place& p) { return !first.count(p); });
+    const auto changed =
+        std::count_if(second.begin(), second.end(), [&first](const Place& p) { return !first.count(p); });
     return static_cast<double>(changed) / static_cast<double>(second.size());
 }
 
@@ -148,7 +149,8 @@ void SoundRules::CheckMix(const std::vector<PlayedSound>& sounds, const MixerLev
             throw BakeError(manifest, sound.element + ".loudness",
                             "the music plays at " + Fixed(music) + " LUFS (volume and mixer included), " +
                                 Fixed(effect - music) + " dB under " + quietest->entry->id + " (" + Fixed(effect) +
-                                " LUFS); it must be at least " + Fixed(MusicUnderEffectsDb, 0) + " dB under every effect");
+                                " LUFS); it must be at least " + Fixed(MusicUnderEffectsDb, 0) +
+                                " dB under every effect");
     }
 }
 
