@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <iostream>
@@ -199,13 +200,30 @@ void BakeAudio(const AudioBakeSettings& settings) {
 
     // The rules are checked on every clip as it ships, kept or rendered anew, before any is written.
     const MixerLevels mixer = settings.mixer.empty() ? MixerLevels() : MixerLevels::Read(settings.mixer);
+    // Decoding the long music is most of it: the clips are measured side by side.
+    std::vector<SoundFigures> measured(jobs.size());
+    std::vector<std::exception_ptr> failures(jobs.size());
+    {
+        std::atomic<std::size_t> next{0};
+        std::vector<std::jthread> threads;
+        const std::size_t count = std::min<std::size_t>(jobs.size(), kMaxThreads);
+        for (std::size_t t = 0; t < count; ++t)
+            threads.emplace_back([&] {
+                for (std::size_t i = next++; i < jobs.size(); i = next++) {
+                    try {
+                        const auto& bytes = units[i].result.assets.at(0).files.at(0).bytes;
+                        measured[i] = SoundFigures::Of(OggWriter::Decode(bytes, jobs[i].entry.id));
+                    } catch (...) {
+                        failures[i] = std::current_exception();
+                    }
+                }
+            });
+    }
     std::vector<PlayedSound> played;
     for (std::size_t i = 0; i < jobs.size(); ++i) {
-        const Job& job = jobs[i];
-        const StereoBuffer shipped = OggWriter::Decode(units[i].result.assets.at(0).files.at(0).bytes, job.entry.id);
-        const SoundFigures figures = SoundFigures::Of(shipped);
-        SoundRules::CheckClip(job.entry, job.score, figures, manifest, job.element);
-        played.push_back({&job.entry, job.element, figures.loudness});
+        if (failures[i]) std::rethrow_exception(failures[i]);
+        SoundRules::CheckClip(jobs[i].entry, jobs[i].score, measured[i], manifest, jobs[i].element);
+        played.push_back({&jobs[i].entry, jobs[i].element, measured[i].loudness});
     }
     SoundRules::CheckMix(played, mixer, manifest);
     std::ostringstream mix;
