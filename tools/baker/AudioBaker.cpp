@@ -6,17 +6,20 @@
 #include "audio/AudioFormat.h"
 #include "audio/FluidRenderer.h"
 #include "audio/Loudness.h"
+#include "audio/MixerLevels.h"
 #include "audio/OggWriter.h"
 #include "audio/Score.h"
 #include "audio/ScoreRenderer.h"
 #include "audio/SoundFigures.h"
 #include "audio/SoundManifest.h"
+#include "audio/SoundRules.h"
 #include "platform/assets/Sha256.h"
 #include "platform/core/WholeFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <iostream>
@@ -31,13 +34,14 @@ namespace quodra::bake {
 namespace {
 
 // Part of every clip's key: raise it when a change here alters what a score sounds like.
-constexpr const char* kAudioBakeVersion = "quodra-audio-1";
+constexpr const char* kAudioBakeVersion = "quodra-audio-2";
 constexpr unsigned kMaxThreads = 8;
 
 std::string ClipPath(const std::string& id) { return "audio/" + id + ".ogg"; }
 
 struct Job {
     SoundEntry entry;
+    std::string element;  // the sound in messages
     Score score;
     std::string key;
     std::filesystem::path output;
@@ -75,11 +79,12 @@ std::vector<Job> PlanJobs(const AudioBakeSettings& settings, const std::vector<S
         const std::string element = "sounds[" + std::to_string(i) + "] (" + entry.id + ")";
         const std::optional<std::string> text = WholeFile::ReadText(entry.score);
         if (!text) throw BakeError(manifest, element + ".score", "no such file: " + entry.score.string());
-        Job job{entry, Score::Parse(*text, entry.score), {}, settings.resources / ClipPath(entry.id)};
+        Job job{entry, element, Score::Parse(*text, entry.score), {}, settings.resources / ClipPath(entry.id)};
         if (entry.loop && !job.score.loopBeats)
             throw BakeError(manifest, element + ".loop", "the sound loops but its score has no \"loop\" length");
         if (!entry.loop && job.score.loopBeats)
             throw BakeError(manifest, element + ".loop", "the score loops but the sound does not");
+        SoundRules::CheckScore(entry, job.score, manifest, element);
         std::string key = std::string(kAudioBakeVersion) + '\n' + entry.source + '\n' + *text + '\n';
         if (HasGeneralMidi(job.score)) {
             if (soundfontKey.empty()) {
@@ -192,6 +197,41 @@ void BakeAudio(const AudioBakeSettings& settings) {
         if (unit.failure) std::rethrow_exception(unit.failure);
         rendered += unit.baked ? 1 : 0;
     }
+
+    // The rules are checked on every clip as it ships, kept or rendered anew, before any is written.
+    const MixerLevels mixer = settings.mixer.empty() ? MixerLevels() : MixerLevels::Read(settings.mixer);
+    // Decoding the long music is most of it: the clips are measured side by side.
+    std::vector<SoundFigures> measured(jobs.size());
+    std::vector<std::exception_ptr> failures(jobs.size());
+    {
+        std::atomic<std::size_t> next{0};
+        std::vector<std::jthread> threads;
+        const std::size_t count = std::min<std::size_t>(jobs.size(), kMaxThreads);
+        for (std::size_t t = 0; t < count; ++t)
+            threads.emplace_back([&] {
+                for (std::size_t i = next++; i < jobs.size(); i = next++) {
+                    try {
+                        const auto& bytes = units[i].result.assets.at(0).files.at(0).bytes;
+                        measured[i] = SoundFigures::Of(OggWriter::Decode(bytes, jobs[i].entry.id));
+                    } catch (...) {
+                        failures[i] = std::current_exception();
+                    }
+                }
+            });
+    }
+    std::vector<PlayedSound> played;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (failures[i]) std::rethrow_exception(failures[i]);
+        SoundRules::CheckClip(jobs[i].entry, jobs[i].score, measured[i], manifest, jobs[i].element);
+        played.push_back({&jobs[i].entry, jobs[i].element, measured[i].loudness});
+    }
+    SoundRules::CheckMix(played, mixer, manifest);
+    std::ostringstream mix;
+    mix << "[audio] as played (volume and mixer):";
+    for (const PlayedSound& sound : played)
+        if (sound.entry->group == "Music" || !sound.entry->loop)
+            mix << ' ' << sound.entry->id << ' ' << std::round(SoundRules::PlayedLoudness(sound, mixer) * 10.0) / 10.0;
+    std::cout << mix.str() << " LUFS\n";
 
     for (std::size_t i = 0; i < jobs.size(); ++i)
         BakeFiles::WriteIfChanged(jobs[i].output, units[i].result.assets.at(0).files.at(0).bytes, "output");

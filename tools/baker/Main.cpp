@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
         audio.resources = options["--resources"];
         audio.soundfont = options["--soundfont"];
         audio.stamps = fs::path(options["--stamps"]) / "audio";
+        audio.mixer = fs::path(options["--content"]) / "resources" / "Mixer.json";
         BakeAudio(audio);
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";

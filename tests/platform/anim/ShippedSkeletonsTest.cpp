@@ -124,6 +124,66 @@ TEST(ShippedSkeletonsTest, EveryBakedSkeletonLoadsWithItsPicturesAndADefaultAnim
     EXPECT_TRUE(mascot) << "the seasons' mascot";
 }
 
+// Where a slot is drawn, back to front; -1 when the skeleton has no such slot.
+int DrawPlace(const SkeletonData& data, const std::string& slot) {
+    const int index = data.FindSlot(slot);
+    const auto at = std::find(data.drawOrder.begin(), data.drawOrder.end(), index);
+    return index < 0 || at == data.drawOrder.end() ? -1 : static_cast<int>(at - data.drawOrder.begin());
+}
+
+TEST(ShippedSkeletonsTest, TheMascotWavesOverItsHeadAndItsSeasonalCopiesMoveAsItDoes) {
+    const std::vector<Shipped> shipped = LoadShipped();
+    const auto base =
+        std::find_if(shipped.begin(), shipped.end(), [](const Shipped& s) { return EndsWith(s.name, "/mascot"); });
+    ASSERT_NE(base, shipped.end());
+    ASSERT_TRUE(base->skeleton);
+    const SkeletonData& cub = base->skeleton->Data();
+    int copies = 0;
+    for (const Shipped& s : shipped) {
+        if (!s.skeleton || s.name.find("/mascot") == std::string::npos) continue;
+        SCOPED_TRACE(s.name);
+        const SkeletonData& data = s.skeleton->Data();
+        // The arm that waves in Hello is the one drawn over the head.
+        const SkeletonData::Animation* hello = s.skeleton->FindAnimation("Hello");
+        ASSERT_NE(hello, nullptr);
+        const int waving = data.FindBone("armR");
+        ASSERT_GE(waving, 0);
+        const auto waves = [waving](const SkeletonData::BoneTrack& track) {
+            return track.bone == waving && !track.rotate.empty();
+        };
+        EXPECT_TRUE(std::any_of(hello->bones.begin(), hello->bones.end(), waves));
+        EXPECT_GT(DrawPlace(data, "armR"), DrawPlace(data, "head"));
+        EXPECT_GT(DrawPlace(data, "armR"), DrawPlace(data, "blink"));
+        EXPECT_GE(data.repeatCount, 1) << "the splash plays it with its own count: it must end";
+        if (&s == &*base) continue;
+        ++copies;
+        // A copy dresses the cub: every bone of its own where the cub has it, the same animations.
+        for (const SkeletonData::Bone& bone : cub.bones) {
+            const int same = data.FindBone(bone.name);
+            ASSERT_GE(same, 0) << bone.name;
+            EXPECT_EQ(data.bones[same].rest.position.x, bone.rest.position.x) << bone.name;
+            EXPECT_EQ(data.bones[same].rest.position.y, bone.rest.position.y) << bone.name;
+            EXPECT_EQ(data.bones[same].rest.rotation, bone.rest.rotation) << bone.name;
+        }
+        EXPECT_EQ(s.skeleton->AnimationNames(), base->skeleton->AnimationNames());
+        for (const SkeletonData::Animation& animation : cub.animations) {
+            const SkeletonData::Animation* same = s.skeleton->FindAnimation(animation.name);
+            ASSERT_NE(same, nullptr) << animation.name;
+            EXPECT_EQ(same->duration, animation.duration) << animation.name;
+            for (float t = 0.0f; t <= animation.duration; t += 0.1f)
+                for (const SkeletonData::Bone& bone : cub.bones) {
+                    const SkeletonPose a = PoseAt(*base->skeleton, animation.name, t);
+                    const SkeletonPose b = PoseAt(*s.skeleton, animation.name, t);
+                    const Affine2& p = a.BoneToSkeleton()[cub.FindBone(bone.name)];
+                    const Affine2& q = b.BoneToSkeleton()[data.FindBone(bone.name)];
+                    ASSERT_NEAR(p.tx, q.tx, 1e-4f) << animation.name << " at " << t << " s: " << bone.name;
+                    ASSERT_NEAR(p.ty, q.ty, 1e-4f) << animation.name << " at " << t << " s: " << bone.name;
+                }
+        }
+    }
+    EXPECT_GE(copies, 2) << "a winter and a summer cub";
+}
+
 TEST(ShippedSkeletonsTest, EnvironmentsLoopIdleAndReactWithTwoAnimationsThatReturnToRest) {
     int environments = 0;
     for (const Shipped& s : LoadShipped()) {

@@ -2,6 +2,8 @@
 
 #include "AudioTestSupport.h"
 #include "BakeError.h"
+#include "audio/Score.h"
+#include "audio/SoundRules.h"
 #include "platform/core/WholeFile.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@ namespace {
 using bake::AudioBakeSettings;
 using bake::BakeAudio;
 using bake::BakeError;
+using bake::SoundRules;
 using testing::AudioTestSupport;
 using testing::TempDir;
 
@@ -29,7 +33,7 @@ using testing::TempDir;
 class AudioBakeTest : public ::testing::Test {
 protected:
     AudioBakeSettings Settings() const {
-        return {dir.Path() / "sounds", dir.Path() / "resources", QUODRA_TEST_SOUNDFONT, dir.Path() / "stamps"};
+        return {dir.Path() / "sounds", dir.Path() / "resources", QUODRA_TEST_SOUNDFONT, dir.Path() / "stamps", mixer};
     }
     std::filesystem::path WriteSounds(const std::string& text) const { return dir.Write("sounds/sounds.json", text); }
     std::filesystem::path WriteScore(const std::string& name, const std::string& text) const {
@@ -52,7 +56,36 @@ protected:
             "notes": [["C6", 0, 1, 80], ["D6", 0.5, 1, 80], ["C6", 1, 1, 80], ["E6", 1.5, 1, 80]]}]})";
 
     TempDir dir;
+    std::filesystem::path mixer;  // none unless a test writes one
 };
+
+// A looping brush score of that many seconds at 120 per minute, a stroke on every other
+// beat; its second half plays other pitches unless it is to repeat the first. extraTracks
+// (",{...}") are added as they are.
+std::string BrushMusic(double seconds, bool varied, const std::string& extraTracks = "") {
+    const int beats = static_cast<int>(seconds * 2.0);
+    std::ostringstream score;
+    score << R"({"tempo": 120, "loop": )" << beats << R"(, "tracks": [{"instrument": "synth:brush", "notes": [)";
+    for (int beat = 0; beat < beats; beat += 2) {
+        const bool later = beat >= beats / 2;
+        const int pitch = 80 + (beat / 2) % 5 + (varied && later ? 7 : 0);
+        score << (beat ? ", " : "") << "[" << pitch << ", " << beat << ", 2, 70]";
+    }
+    score << "]}" << extraTracks << "]}";
+    return score.str();
+}
+
+// A percussion track striking key on each of the given eighth notes.
+std::string Strokes(int key, std::initializer_list<double> eighths) {
+    std::ostringstream track;
+    track << R"(, {"instrument": "percussion", "notes": [)";
+    bool first = true;
+    for (double eighth : eighths) {
+        track << (first ? "" : ", ") << "[" << key << ", " << eighth / 2.0 << ", 0.25, 50]";
+        first = false;
+    }
+    return track.str() + "]}";
+}
 
 // One sound with the given score; the refusal must name the score file.
 struct ScoreCase {
@@ -93,6 +126,9 @@ const ScoreCase kScoreCases[] = {
      "tracks[0].notes[0]", "only a synth note glides to another pitch"},
     {"a note of three numbers", R"({"tempo": 120, "tracks": [{"instrument": 0, "notes": [[60, 0, 1]]}]})",
      "tracks[0].notes[0]", "a note is [pitch, start, length, velocity]"},
+    {"a release on the drums",
+     R"({"tempo": 120, "tracks": [{"instrument": "percussion", "release": 0.5, "notes": [[36, 0, 1, 80]]}]})",
+     "tracks[0].release", "only a General MIDI instrument's release can be scaled"},
     {"no tempo", R"({"tracks": [{"instrument": 0, "notes": [["C4", 0, 1, 80]]}]})", "tempo", "missing"},
     {"an unknown field", R"({"tempo": 120, "speed": 2, "tracks": [{"instrument": 0, "notes": [["C4", 0, 1, 80]]}]})",
      "speed", "unknown field"},
@@ -143,6 +179,9 @@ TEST_F(AudioBakeTest, ABadSoundListIsRefusedNamingSoundsJsonTheElementAndTheReas
          "the score loops but the sound does not"},
         {"too many voices", R"({"sounds": [{"id": "fx_a", "group": "Effects", "voices": 33, "score": "scores/swoosh.json"}]})",
          "sounds[0] (fx_a).voices", "33 is out of range (1 to 32)"},
+        {"a tail on a loop",
+         R"({"sounds": [{"id": "fx_a", "group": "Effects", "loop": true, "tail": 1, "score": "scores/brush.json"}]})",
+         "sounds[0] (fx_a).tail", "a looping sound has no tail"},
         {"an id that is no name", R"({"sounds": [{"id": "fx a", "group": "Effects", "score": "scores/swoosh.json"}]})",
          "sounds[0].id", "\"fx a\" is not a plain name"},
     };
@@ -166,6 +205,133 @@ TEST_F(AudioBakeTest, AMissingSoundFontIsRefusedWhenAScoreNeedsIt) {
     } catch (const BakeError& error) {
         EXPECT_EQ(std::string(error.what()).rfind(settings.soundfont.string() + ": soundfont: cannot be read", 0), 0u)
             << error.what();
+    }
+}
+
+TEST_F(AudioBakeTest, AMusicOfTheWrongLengthARepeatedSecondHalfOrASteadyTickIsRefusedBeforeItIsRendered) {
+    struct Case {
+        const char* what;
+        std::string score;
+        const char* reason;  // after "<score>: tracks: " or "<score>: loop: "
+    };
+    const Case cases[] = {
+        {"a loop of 60 s", BrushMusic(60.0, true), "loop: the music loops every 60.0 s, not within 90-120 s"},
+        {"a loop of 130 s", BrushMusic(130.0, true), "loop: the music loops every 130.0 s, not within 90-120 s"},
+        {"a second half that repeats the first", BrushMusic(100.0, false),
+         "tracks: the second half repeats the first (0% of its notes changed, at least 25% wanted"},
+        {"a hi-hat on eight eighths", BrushMusic(100.0, true, Strokes(42, {10, 11, 12, 13, 14, 15, 16, 17})),
+         "tracks: a hi-hat or shaker ticks on 8 eighth notes in a row (at most 4)"},
+        {"maracas running on across the seam", BrushMusic(100.0, true, Strokes(70, {397, 398, 399, 0, 1})),
+         "tracks: a hi-hat or shaker ticks on 5 eighth notes in a row (at most 4)"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        WriteSounds(R"({"sounds": [{"id": "music_a", "group": "Music", "loop": true, "score": "scores/a.json"}]})");
+        const std::filesystem::path file = WriteScore("a", test.score);
+        const std::string expected = file.string() + ": " + test.reason;
+        const std::string refusal = Refusal();
+        EXPECT_EQ(refusal.substr(0, expected.size()), expected) << refusal;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Settings().resources));
+}
+
+TEST_F(AudioBakeTest, TheMeasuresBehindTheRulesCountWhatAChildHears) {
+    struct Case {
+        const char* what;
+        std::string score;
+        int ticking;
+    };
+    const std::string oneShot = R"({"tempo": 120, "tracks": [{"instrument": 0, "notes": [["C4", 0, 1, 80]]})";
+    const Case cases[] = {
+        {"no percussion", oneShot + "]}", 0},
+        {"a steady hi-hat in a score that ends", oneShot + Strokes(42, {0, 1, 2, 3, 4, 5}) + "]}", 6},
+        {"a gap breaks the run", oneShot + Strokes(42, {0, 1, 2, 4, 5, 6}) + "]}", 3},
+        {"half a bar of shaker, within the rule", oneShot + Strokes(70, {3, 7, 10, 11, 12, 13, 20}) + "]}", 4},
+        {"strokes off the eighth-note grid", oneShot + Strokes(42, {0.5, 1.5, 2.5, 3.5, 4.5, 5.5}) + "]}", 0},
+        {"a kick ticks no hi-hat", oneShot + Strokes(36, {0, 1, 2, 3, 4, 5, 6, 7}) + "]}", 0},
+        {"a whole loop of shaker",
+         R"({"tempo": 120, "loop": 2, "tracks": [{"instrument": 0, "notes": [["C4", 0, 1, 80]]})" +
+                                       Strokes(70, {0, 1, 2, 3}) + "]}",
+         4},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        EXPECT_EQ(SoundRules::LongestTicking(bake::Score::Parse(test.score, "a.json")), test.ticking);
+    }
+    // A second half in which a quarter of the notes moved or changed instrument.
+    const bake::Score moved = bake::Score::Parse(
+        R"({"tempo": 120, "loop": 8, "tracks": [
+            {"instrument": 0, "notes": [["C4", 0, 1, 80], ["E4", 1, 1, 80], ["G4", 2, 1, 80], ["C5", 3, 1, 80],
+                                        ["C4", 4, 1, 80], ["E4", 5.5, 1, 80], ["G4", 6, 1, 80]]},
+            {"instrument": 40, "notes": [["C5", 7, 1, 80]]}]})",
+        "a.json");
+    EXPECT_DOUBLE_EQ(SoundRules::SecondHalfChange(moved), 0.5);
+}
+
+TEST_F(AudioBakeTest, ASoundThatRingsPastItsTailOrCannotReachItsLoudnessIsRefused) {
+    // A tubular bell struck for an eighth of a beat rings for seconds.
+    const std::filesystem::path bell =
+        WriteScore("bell", R"({"tempo": 120, "tracks": [{"instrument": 14, "notes": [["C5", 0, 0.125, 90]]}]})");
+    WriteSounds(R"({"sounds": [{"id": "fx_bell", "group": "Effects", "score": "scores/bell.json", "tail": 0.5}]})");
+    std::string refusal = Refusal();
+    const std::string rings = bell.string() + ": tracks: the sound rings ";
+    EXPECT_EQ(refusal.substr(0, rings.size()), rings) << refusal;
+    EXPECT_NE(refusal.find("longer than its tail of 0.5 s (sounds.json)"), std::string::npos) << refusal;
+    // The same bell damped and dry keeps a tail of 0.5 s.
+    WriteScore("bell", R"({"tempo": 120, "tracks": [{"instrument": 14, "reverb": 0, "release": 0.05,
+                                                      "notes": [["C5", 0, 0.125, 90]]}]})");
+    EXPECT_EQ(Refusal(), "");
+
+    // Two ticks of noise a second apart: brought to -10 LUFS, each would peak far above what
+    // the limiter may take off.
+    WriteScore("tick", R"({"tempo": 120, "tracks": [{"instrument": "synth:noise-sweep",
+                                                     "notes": [["C7", 0, 0.001, 127], ["C7", 2, 0.001, 127]]}]})");
+    const std::filesystem::path sounds =
+        WriteSounds(R"({"sounds": [{"id": "fx_tick", "group": "Effects", "score": "scores/tick.json",
+                                    "loudness": -10}]})");
+    refusal = Refusal();
+    const std::string peaky = sounds.string() + ": sounds[0] (fx_tick).loudness: the clip measures ";
+    EXPECT_EQ(refusal.substr(0, peaky.size()), peaky) << refusal;
+    EXPECT_NE(refusal.find("not within 0.5 LU of -10"), std::string::npos) << refusal;
+}
+
+TEST_F(AudioBakeTest, MusicLessThanSixDecibelsUnderTheQuietestEffectAsPlayedIsRefused) {
+    WriteScore("music", BrushMusic(92.0, true));
+    WriteScore("swoosh", kSwoosh);
+    WriteScore("brush", kBrushLoop);
+    // Music 5 dB under the swoosh by their targets, 7 dB once the volume is in; the looping
+    // brush (a bed under the colouring, not an event) does not count.
+    const std::filesystem::path sounds = WriteSounds(R"({"sounds": [
+        {"id": "music_a", "group": "Music", "loop": true, "volume": 0.8, "score": "scores/music.json", "loudness": -26},
+        {"id": "fx_swoosh", "group": "Effects", "score": "scores/swoosh.json", "loudness": -21},
+        {"id": "fx_brush", "group": "Effects", "loop": true, "score": "scores/brush.json", "loudness": -30}]})");
+    const std::string refused = sounds.string() + ": sounds[0] (music_a).loudness: the music plays at ";
+    struct Case {
+        const char* what;
+        const char* mixer;  // nullptr: none
+        bool refused;
+    };
+    const Case cases[] = {
+        {"no mixer", nullptr, false},
+        {"the mixer as shipped", R"({"master": {"name": "Master", "volume": 0, "groups": [
+             {"name": "Music", "volume": 0}, {"name": "Effects", "volume": 0}]}})", false},
+        {"the effects turned down 2 dB", R"({"master": {"name": "Master", "volume": -6, "groups": [
+             {"name": "Music", "volume": 0}, {"name": "Effects", "volume": -2}]}})", true},
+        {"the music turned up under a nested group", R"({"master": {"name": "Master", "groups": [
+             {"name": "Effects"},
+             {"name": "Background", "volume": 0.5, "groups": [{"name": "Music", "volume": 1}]}]}})",
+         true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        mixer = test.mixer ? dir.Write("Mixer.json", test.mixer) : std::filesystem::path();
+        const std::string refusal = Refusal();
+        if (test.refused) {
+            EXPECT_EQ(refusal.substr(0, refused.size()), refused) << refusal;
+            EXPECT_NE(refusal.find("under fx_swoosh"), std::string::npos) << refusal;
+        } else {
+            EXPECT_EQ(refusal, "");
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "audio/ScoreRenderer.h"
 #include "audio/SoundFigures.h"
 #include "audio/SoundManifest.h"
+#include "audio/SoundRules.h"
 #include "platform/core/WholeFile.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
@@ -87,8 +88,8 @@ TEST_F(BakedSoundsTest, EveryClipMeasuresAsGentleAsItsKindAndLoopsWithoutAClick)
         EXPECT_LT(figures.centroidHz, 2500.0);
         if (entry.group == "Music") {
             EXPECT_TRUE(entry.loop);
-            EXPECT_GE(figures.seconds, 30.0);
-            EXPECT_LE(figures.seconds, 60.0);
+            EXPECT_GE(figures.seconds, bake::SoundRules::MinMusicSeconds);
+            EXPECT_LE(figures.seconds, bake::SoundRules::MaxMusicSeconds);
         } else if (!entry.loop) {
             EXPECT_LE(figures.seconds, 4.0);
             // It ends on silence, not cut off mid-sound.

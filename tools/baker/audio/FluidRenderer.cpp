@@ -128,6 +128,11 @@ StereoBuffer FluidRenderer::Render(const Score& score) {
         fluid_synth_cc(synth.synth, channel, 10, Controller((track.pan + 1.0f) * 0.5f));
         fluid_synth_cc(synth.synth, channel, 91, Controller(track.reverb));
         fluid_synth_cc(synth.synth, channel, 93, 0);
+        // Generators set on a channel add to the instrument's own: timecents, 1200 per octave of time.
+        // A dry track is dry: some instruments carry a send of their own, which this cancels.
+        if (track.reverb <= 0.0f) fluid_synth_set_gen(synth.synth, channel, GEN_REVERBSEND, -1000.0f);
+        if (track.release < 1.0f)
+            fluid_synth_set_gen(synth.synth, channel, GEN_VOLENVRELEASE, 1200.0f * std::log2(track.release));
         for (const ScoreNote& note : track.notes) {
             const auto start = static_cast<std::size_t>(std::llround(note.start * framesPerBeat));
             const auto end = std::max(start + 1, static_cast<std::size_t>(std::llround((note.start + note.length) *

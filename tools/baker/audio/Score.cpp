@@ -132,7 +132,7 @@ Score Score::Parse(const std::string& text, const std::filesystem::path& file) {
             track.name = reader.Text(source["name"], element + ".name");
             element += " (" + track.name + ")";
         }
-        reader.OnlyKnown(source, {"name", "instrument", "volume", "pan", "reverb", "notes"}, element);
+        reader.OnlyKnown(source, {"name", "instrument", "volume", "pan", "reverb", "release", "notes"}, element);
         if (source.contains("instrument")) {
             track.instrument = reader.ReadInstrument(source["instrument"], element + ".instrument");
         } else if (defaultInstrument) {
@@ -148,6 +148,11 @@ Score Score::Parse(const std::string& text, const std::filesystem::path& file) {
             track.pan = static_cast<float>(reader.Number(source["pan"], element + ".pan", -1.0, 1.0));
         if (source.contains("reverb"))
             track.reverb = static_cast<float>(reader.Number(source["reverb"], element + ".reverb", 0.0, 1.0));
+        if (source.contains("release")) {
+            if (track.instrument.kind == InstrumentKind::Percussion || track.instrument.IsSynth())
+                reader.Fail(element + ".release", "only a General MIDI instrument's release can be scaled");
+            track.release = static_cast<float>(reader.Number(source["release"], element + ".release", 0.01, 1.0));
+        }
         if (!source.contains("notes")) reader.Fail(element + ".notes", "missing");
         const Json& notes = source["notes"];
         if (!notes.is_array() || notes.empty()) reader.Fail(element + ".notes", "not a list of at least one note");

@@ -17,6 +17,8 @@
 //       "pan": -0.2,            optional, -1 left to 1 right (default 0)
 //       "reverb": 0.3,          optional, 0-1 send to the room (default 0.25; General MIDI
 //                               tracks only, the synth ones are dry)
+//       "release": 0.25,        optional, 0.01-1 (default 1): scales how long the instrument's
+//                               notes take to die away once released (General MIDI tracks only)
 //       "notes": [[pitch, start, length, velocity], ...]}]}
 // A note: pitch a MIDI key 0-127 or a name ("C4" is 60, "F#5", "Bb3"); start and length
 // in beats (start >= 0, length > 0); velocity 1-127. A synth note may carry a fifth
@@ -55,6 +57,7 @@ struct ScoreTrack {
     float volume = 0.8f;  // 0-1
     float pan = 0.0f;     // -1 to 1
     float reverb = 0.25f; // 0-1
+    float release = 1.0f; // times the instrument's own release
     std::vector<ScoreNote> notes;
 };
 

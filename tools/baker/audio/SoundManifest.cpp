@@ -46,7 +46,7 @@ std::vector<SoundEntry> SoundManifest::Parse(const std::string& text, const std:
         if (!plain) fields.Fail(element + ".id", JsonSource::Describe(source["id"]) + " is not a plain name [A-Za-z0-9_]");
         if (!ids.insert(entry.id).second) fields.Fail(element + ".id", "\"" + entry.id + "\" is listed twice");
         element += " (" + entry.id + ")";
-        fields.OnlyKnown(source, {"id", "group", "volume", "voices", "loop", "score", "loudness"}, element);
+        fields.OnlyKnown(source, {"id", "group", "volume", "voices", "loop", "score", "loudness", "tail"}, element);
 
         if (!source.contains("group")) fields.Fail(element + ".group", "missing");
         entry.group = fields.Text(source["group"], element + ".group");
@@ -64,6 +64,10 @@ std::vector<SoundEntry> SoundManifest::Parse(const std::string& text, const std:
         entry.loudness = source.contains("loudness")
                              ? fields.Number(source["loudness"], element + ".loudness", -40.0, -10.0)
                              : DefaultLoudness(entry.group);
+        if (source.contains("tail")) {
+            if (entry.loop) fields.Fail(element + ".tail", "a looping sound has no tail");
+            entry.tail = fields.Number(source["tail"], element + ".tail", 0.0, 10.0);
+        }
         entry.source = source.dump();
         entries.push_back(std::move(entry));
     }

@@ -9,11 +9,14 @@
 //      "voices": 2,                    optional, copies that can sound at once, 1-32 (default 1)
 //      "loop": false,                  optional (default false); a looping sound needs a looping score
 //      "score": "scores/fx_click.json",  relative to the folder of sounds.json
-//      "loudness": -21}]}              optional, target loudness in LUFS, -40 to -10
+//      "loudness": -21,                optional, target loudness in LUFS, -40 to -10
 //                                      (default: Music -19, Effects -21, Voices -18)
+//      "tail": 0.5}]}                  optional, a sound that ends: the longest it may ring on
+//                                      after its last note ends, seconds, 0-10
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@ struct SoundEntry {
     bool loop = false;
     std::filesystem::path score;  // absolute
     double loudness = -21.0;      // LUFS
+    std::optional<double> tail;   // seconds it may ring past its last note
     std::string source;           // the entry as written, for the stamps
 };
 
