@@ -130,9 +130,17 @@ TEST(JigsawPlayTest, NoStartingSpotLiesUnderTheScreensButtons) {
     }
 }
 
+// Every shipped level has its figure; one that could not be loaded (a damaged download)
+// still ends the level: the picture shakes.
 TEST(JigsawPlayTest, WithoutAFigureThePictureShakesOnceWhateverTheTaps) {
     Finale finale("farm/sheep");
     ASSERT_TRUE(finale.ready) << finale.startup.WhyNot();
+    PuzzleCreator& board = *finale.player->m_puzzleCreator;
+    ASSERT_TRUE(RunUntil(finale.runtime, [&] {
+        return board.GetGameObject().ActiveInHierarchy() && board.Pieces().empty() && finale.player->Drags() > 0;
+    }, 60 * 120));
+    ASSERT_FALSE(finale.three->IsOver());
+    finale.three->UseAnimations(nullptr, nullptr);
     ASSERT_TRUE(finale.PlayToTheFinale());
     EXPECT_EQ(finale.three->Foreground(), nullptr);
     EXPECT_EQ(finale.three->Background(), nullptr);
