@@ -28,11 +28,18 @@ inline std::uint32_t Shade(std::uint32_t texel, const SoftwareQuads::Quad& q, st
            (std::min<std::uint32_t>(g, 255) << 8) | std::min<std::uint32_t>(b, 255);
 }
 
-// Two channels at a time: 0x00ff00ff lanes leave room for an 8-bit weight.
-inline std::uint32_t Mix(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
-    const std::uint32_t even = ((p & 0x00ff00ff) * (256 - f) + (q & 0x00ff00ff) * f) >> 8;
-    const std::uint32_t odd = (((p >> 8) & 0x00ff00ff) * (256 - f) + ((q >> 8) & 0x00ff00ff) * f) >> 8;
-    return (even & 0x00ff00ff) | ((odd & 0x00ff00ff) << 8);
+// A texel spread over 64 bits, a channel in each 16-bit lane (room for an 8-bit weight):
+// red and blue in the low word, alpha and green in the high one.
+inline std::uint64_t Spread(std::uint32_t c) {
+    return (c & 0x00ff00ffu) | (static_cast<std::uint64_t>(c & 0xff00ff00u) << 24);
+}
+inline std::uint32_t Gather(std::uint64_t c) {
+    return static_cast<std::uint32_t>(c & 0x00ff00ffu) | static_cast<std::uint32_t>((c >> 24) & 0xff00ff00u);
+}
+constexpr std::uint64_t kLanes = 0x00ff00ff00ff00ffull;
+// p towards q by f/256, all four channels at once.
+inline std::uint64_t Mix(std::uint64_t p, std::uint64_t q, std::uint64_t f) {
+    return ((p * (256 - f) + q * f) >> 8) & kLanes;
 }
 
 // Texel coordinates in 16.16 fixed point; texel centres lie at .5.
@@ -117,9 +124,9 @@ void SoftwareQuads::Draw(const Target& target, const Area* clip, const Texels& t
             const std::uint32_t* lower = texels.pixels + static_cast<std::ptrdiff_t>(bottom) * texels.pitch;
             const std::uint32_t a = upper[left], b = upper[right], c = lower[left], d = lower[right];
             if (((a | b | c | d) >> 24) == 0 && quad.blends) continue;  // clear all round
-            const auto fx = static_cast<std::uint32_t>((cu >> (kFixed - 8)) & 0xff);
-            const auto fy = static_cast<std::uint32_t>((cv >> (kFixed - 8)) & 0xff);
-            const std::uint32_t texel = Mix(Mix(a, b, fx), Mix(c, d, fx), fy);
+            const auto fx = static_cast<std::uint64_t>((cu >> (kFixed - 8)) & 0xff);
+            const auto fy = static_cast<std::uint64_t>((cv >> (kFixed - 8)) & 0xff);
+            const std::uint32_t texel = Gather(Mix(Mix(Spread(a), Spread(b), fx), Mix(Spread(c), Spread(d), fx), fy));
             row[x] = plain && (texel >> 24) == 255 ? texel : Shade(texel, quad, row[x]);
         }
     }
