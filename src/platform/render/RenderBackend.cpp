@@ -293,7 +293,7 @@ std::optional<Rectangle> AsRectangle(const std::vector<SDL_Vertex>& vertices, co
     const SDL_FPoint topLeft = at[0][0]->position, topRight = at[1][0]->position;
     const SDL_FPoint bottomLeft = at[0][1]->position, bottomRight = at[1][1]->position;
     constexpr float kExact = 1e-3f;  // pixels; transforms leave rounding dust
-    const auto same = [kExact](float a, float b) { return std::abs(a - b) <= kExact; };
+    const auto same = [](float a, float b) { return std::abs(a - b) <= kExact; };
     // Any affine picture of the texels is a parallelogram.
     if (!same(bottomRight.x, topRight.x + bottomLeft.x - topLeft.x) ||
         !same(bottomRight.y, topRight.y + bottomLeft.y - topLeft.y))
@@ -423,8 +423,10 @@ bool RenderBackend::DrawQuads(const Texture& texture, const std::vector<int>& in
                 .version = copy->m_version,
                 .srcX = r.from.x, .srcY = r.from.y, .srcW = r.from.w, .srcH = r.from.h,
                 .width = width, .height = height,
+                // The copy is tinted, not faded: a fade (the alpha alone changing) draws the
+                // same copy each frame, faded as it is drawn.
                 .color = (std::uint32_t{r.color.r} << 24) | (std::uint32_t{r.color.g} << 16) |
-                         (std::uint32_t{r.color.b} << 8) | r.color.a,
+                         (std::uint32_t{r.color.b} << 8) | 0xff,
                 .smooth = copy->m_smooth,
                 .blends = copy->m_blends};
             prescaled = m_copies->Find(draw, copy->m_texture);
@@ -434,6 +436,7 @@ bool RenderBackend::DrawQuads(const Texture& texture, const std::vector<int>& in
         if (!prescaled && !plain && straight && straight->Draw(copy->m_texture, r.quad)) continue;
         if (straight) straight->End();
         if (prescaled) {
+            SDL_SetTextureAlphaMod(prescaled, r.color.a);
             SDL_RenderCopyF(m_renderer, prescaled, nullptr, &r.to);
             ++m_prescaledDraws;
         } else {
