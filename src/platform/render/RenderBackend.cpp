@@ -417,26 +417,33 @@ bool RenderBackend::DrawQuads(const Texture& texture, const std::vector<int>& in
         const bool plain = width == r.from.w && height == r.from.h && r.color.r == 255 && r.color.g == 255 &&
                            r.color.b == 255 && r.color.a == 255;
         SDL_Texture* prescaled = nullptr;
+        std::uint8_t fadeBy = 255;
         if (!plain && width > 0 && height > 0) {
-            const ScaledCopyCache::Draw draw{
+            ScaledCopyCache::Draw draw{
                 .source = copy->m_id,
                 .version = copy->m_version,
                 .srcX = r.from.x, .srcY = r.from.y, .srcW = r.from.w, .srcH = r.from.h,
                 .width = width, .height = height,
-                // The copy is tinted, not faded: a fade (the alpha alone changing) draws the
-                // same copy each frame, faded as it is drawn.
                 .color = (std::uint32_t{r.color.r} << 24) | (std::uint32_t{r.color.g} << 16) |
-                         (std::uint32_t{r.color.b} << 8) | 0xff,
+                         (std::uint32_t{r.color.b} << 8) | r.color.a,
                 .smooth = copy->m_smooth,
                 .blends = copy->m_blends};
             prescaled = m_copies->Find(draw, copy->m_texture);
+            // A fade (the alpha alone changing every frame) draws one copy tinted but not
+            // faded, faded as it is drawn; a steady alpha has its own copy, drawn faster.
+            if (!prescaled && r.color.a != 255) {
+                draw.color |= 0xff;
+                prescaled = m_copies->Find(draw, copy->m_texture);
+                fadeBy = r.color.a;
+            }
         }
-        // A size or colour that changes every frame (a tween) is drawn straight, without
-        // SDL's per-pixel stretch through a temporary surface.
-        if (!prescaled && !plain && straight && straight->Draw(copy->m_texture, r.quad)) continue;
+        // A size or tint that changes every frame (a tween) is drawn straight, without SDL's
+        // tinted stretch through a temporary surface; only faded, SDL's stretch is the faster.
+        const bool tinted = r.color.r != 255 || r.color.g != 255 || r.color.b != 255;
+        if (!prescaled && tinted && straight && straight->Draw(copy->m_texture, r.quad)) continue;
         if (straight) straight->End();
         if (prescaled) {
-            SDL_SetTextureAlphaMod(prescaled, r.color.a);
+            SDL_SetTextureAlphaMod(prescaled, fadeBy);
             SDL_RenderCopyF(m_renderer, prescaled, nullptr, &r.to);
             ++m_prescaledDraws;
         } else {

@@ -23,7 +23,7 @@ public:
         std::uint64_t version = 0;  // of its pixels: a change makes a new copy
         int srcX = 0, srcY = 0, srcW = 0, srcH = 0;  // texels
         int width = 0, height = 0;                   // pixels drawn
-        std::uint32_t color = 0xffffffff;            // RGBA multiplying the texture (the user fades it as drawn)
+        std::uint32_t color = 0xffffffff;            // RGBA multiplying the texture
         bool smooth = true;
         bool blends = true;  // the copy is blended when drawn (else copied)
 
