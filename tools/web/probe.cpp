@@ -1,0 +1,119 @@
+// A page that proves the web libraries link and run: it draws a sprite that went through
+// libpng and a line of TTF text, each frame, until the tab closes. It plays nothing.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int kWidth = 480;
+constexpr int kHeight = 320;
+constexpr int kSpriteSize = 64;
+// Baked into the page's data by --preload-file.
+constexpr const char* kFontPath = "/probe/DejaVuSans.ttf";
+constexpr const char* kSpritePath = "/tmp/probe-sprite.png";
+
+struct Probe {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* sprite = nullptr;
+  SDL_Texture* text = nullptr;
+  int textWidth = 0;
+  int textHeight = 0;
+  Uint32 startTicks = 0;
+};
+
+Probe g_probe;
+
+bool fail(const char* what, const char* why) {
+  std::fprintf(stderr, "probe: %s: %s\n", what, why);
+  return false;
+}
+
+// A ring drawn pixel by pixel, written as PNG and read back, so both halves of libpng run.
+SDL_Texture* makeSprite(SDL_Renderer* renderer) {
+  SDL_Surface* drawn = SDL_CreateRGBSurfaceWithFormat(0, kSpriteSize, kSpriteSize, 32, SDL_PIXELFORMAT_RGBA32);
+  if (drawn == nullptr) return nullptr;
+  auto* pixels = static_cast<Uint32*>(drawn->pixels);
+  const float centre = (kSpriteSize - 1) / 2.0F;
+  for (int y = 0; y < kSpriteSize; ++y) {
+    for (int x = 0; x < kSpriteSize; ++x) {
+      const float distance = std::hypot(x - centre, y - centre);
+      const bool inRing = distance < centre && distance > centre * 0.55F;
+      pixels[y * (drawn->pitch / 4) + x] =
+          inRing ? SDL_MapRGBA(drawn->format, 255, 160, 0, 255) : SDL_MapRGBA(drawn->format, 0, 0, 0, 0);
+    }
+  }
+  const bool saved = IMG_SavePNG(drawn, kSpritePath) == 0;
+  SDL_FreeSurface(drawn);
+  if (!saved) return nullptr;
+  SDL_Surface* loaded = IMG_Load(kSpritePath);
+  if (loaded == nullptr) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, loaded);
+  SDL_FreeSurface(loaded);
+  return texture;
+}
+
+SDL_Texture* makeText(SDL_Renderer* renderer, int& width, int& height) {
+  TTF_Font* font = TTF_OpenFont(kFontPath, 28);
+  if (font == nullptr) return nullptr;
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, "Quodra on the web", SDL_Color{255, 255, 255, 255});
+  TTF_CloseFont(font);
+  if (surface == nullptr) return nullptr;
+  width = surface->w;
+  height = surface->h;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+  SDL_FreeSurface(surface);
+  return texture;
+}
+
+void drawFrame() {
+  Probe& probe = g_probe;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+  }
+  const float seconds = (SDL_GetTicks() - probe.startTicks) / 1000.0F;
+  SDL_SetRenderDrawColor(probe.renderer, 30, 60, 120, 255);
+  SDL_RenderClear(probe.renderer);
+  // The sprite circles so a still screenshot and a moving one can be told apart.
+  const SDL_Rect spriteRect{static_cast<int>(kWidth / 2 + 120 * std::cos(seconds)) - kSpriteSize / 2,
+                            static_cast<int>(kHeight / 2 + 60 * std::sin(seconds)) - kSpriteSize / 2,
+                            kSpriteSize, kSpriteSize};
+  SDL_RenderCopy(probe.renderer, probe.sprite, nullptr, &spriteRect);
+  const SDL_Rect textRect{(kWidth - probe.textWidth) / 2, 16, probe.textWidth, probe.textHeight};
+  SDL_RenderCopy(probe.renderer, probe.text, nullptr, &textRect);
+  SDL_RenderPresent(probe.renderer);
+}
+
+bool start() {
+  Probe& probe = g_probe;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("SDL_Init", SDL_GetError());
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) return fail("IMG_Init", IMG_GetError());
+  if (TTF_Init() != 0) return fail("TTF_Init", TTF_GetError());
+  probe.window = SDL_CreateWindow("probe", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight, 0);
+  if (probe.window == nullptr) return fail("SDL_CreateWindow", SDL_GetError());
+  probe.renderer = SDL_CreateRenderer(probe.window, -1, SDL_RENDERER_ACCELERATED);
+  if (probe.renderer == nullptr) return fail("SDL_CreateRenderer", SDL_GetError());
+  probe.sprite = makeSprite(probe.renderer);
+  if (probe.sprite == nullptr) return fail("sprite", IMG_GetError());
+  probe.text = makeText(probe.renderer, probe.textWidth, probe.textHeight);
+  if (probe.text == nullptr) return fail("text", TTF_GetError());
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(probe.renderer, &info);
+  std::printf("probe: ready, renderer %s\n", info.name);
+  probe.startTicks = SDL_GetTicks();
+  return true;
+}
+
+} // namespace
+
+int main() {
+  if (!start()) return 1;
+  // The browser owns the loop: one call a display frame.
+  emscripten_set_main_loop(drawFrame, 0, 1);
+  return 0;
+}
