@@ -1,9 +1,13 @@
 // A page that proves the web libraries link and run: it draws a sprite that went through
-// libpng and a line of TTF text, each frame, until the tab closes. It plays nothing.
+// libpng and a line of TTF text, each frame, until the tab closes. It plays nothing, but
+// opens SDL2_mixer's decoders, steps a Box2D world and queries SQLite, and logs what they gave.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <SDL2/SDL_mixer.h>
 #include <SDL2/SDL_ttf.h>
+#include <box2d/box2d.h>
 #include <emscripten.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstdio>
@@ -71,6 +75,37 @@ SDL_Texture* makeText(SDL_Renderer* renderer, int& width, int& height) {
   return texture;
 }
 
+// A ball dropped from 10 m for one second must have fallen about g/2 metres.
+float fallenInOneSecond() {
+  b2World world(b2Vec2(0.0F, -9.8F));
+  b2BodyDef definition;
+  definition.type = b2_dynamicBody;
+  definition.position.Set(0.0F, 10.0F);
+  b2Body* ball = world.CreateBody(&definition);
+  b2CircleShape shape;
+  shape.m_radius = 0.5F;
+  ball->CreateFixture(&shape, 1.0F);
+  for (int step = 0; step < 60; ++step) world.Step(1.0F / 60.0F, 8, 3);
+  return 10.0F - ball->GetPosition().y;
+}
+
+// Counts rows through a real statement rather than only asking for the version.
+int sqliteRowCount() {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(":memory:", &db) != SQLITE_OK) return -1;
+  int rows = -1;
+  const char* sql = "CREATE TABLE t(x); INSERT INTO t VALUES (1), (2), (3);";
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT count(*) FROM t", -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    rows = sqlite3_column_int(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return rows;
+}
+
 void drawFrame() {
   Probe& probe = g_probe;
   SDL_Event event;
@@ -104,7 +139,10 @@ bool start() {
   if (probe.text == nullptr) return fail("text", TTF_GetError());
   SDL_RendererInfo info;
   SDL_GetRendererInfo(probe.renderer, &info);
-  std::printf("probe: ready, renderer %s\n", info.name);
+  const int decoders = Mix_Init(MIX_INIT_OGG);
+  std::printf("probe: ready, renderer %s, ogg decoder %s, fell %.2f m, sqlite %s counted %d rows\n", info.name,
+              (decoders & MIX_INIT_OGG) != 0 ? "yes" : "no", fallenInOneSecond(), sqlite3_libversion(),
+              sqliteRowCount());
   probe.startTicks = SDL_GetTicks();
   return true;
 }
