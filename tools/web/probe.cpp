@@ -31,8 +31,6 @@ struct Probe {
   Uint32 startTicks = 0;
 };
 
-Probe g_probe;
-
 bool fail(const char* what, const char* why) {
   std::fprintf(stderr, "probe: %s: %s\n", what, why);
   return false;
@@ -106,8 +104,8 @@ int sqliteRowCount() {
   return rows;
 }
 
-void drawFrame() {
-  Probe& probe = g_probe;
+void drawFrame(void* state) {
+  Probe& probe = *static_cast<Probe*>(state);
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
   }
@@ -124,8 +122,7 @@ void drawFrame() {
   SDL_RenderPresent(probe.renderer);
 }
 
-bool start() {
-  Probe& probe = g_probe;
+bool start(Probe& probe) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("SDL_Init", SDL_GetError());
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) return fail("IMG_Init", IMG_GetError());
   if (TTF_Init() != 0) return fail("TTF_Init", TTF_GetError());
@@ -150,8 +147,10 @@ bool start() {
 } // namespace
 
 int main() {
-  if (!start()) return 1;
+  // Static: main is left without returning once the loop starts, and the loop keeps using it.
+  static Probe probe;
+  if (!start(probe)) return 1;
   // The browser owns the loop: one call a display frame.
-  emscripten_set_main_loop(drawFrame, 0, 1);
+  emscripten_set_main_loop_arg(drawFrame, &probe, 0, 1);
   return 0;
 }
