@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         PaceCase{"drawn just now: full rate through the grace", kNever, 0.2, 60, false, Kind::Pace,
                  1.0 / 60 - 0.004},
         PaceCase{"still: idle up to the idle frame", kNever, 10.0, 60, false, Kind::Idle, 0.1},
+        PaceCase{"only ambient motion, drawn just now: its own rate", 1.0 / 30, 0.0, 60, false, Kind::Idle,
+                 1.0 / 30},
         PaceCase{"still, a routine due sooner", 0.03, 10.0, 60, false, Kind::Idle, 0.03},
         PaceCase{"still, a routine due within this frame's share", 0.001, 10.0, 60, false, Kind::Idle,
                  1.0 / 60 - 0.004},

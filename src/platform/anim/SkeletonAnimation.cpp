@@ -136,7 +136,10 @@ void SkeletonAnimation::Start() {
 
 void SkeletonAnimation::Update() {
     Runtime& runtime = GetGameObject().GetRuntime();
-    if (m_playing) runtime.KeepAwake();
+    // A loop without end (a figure idling on a card or beside the picture) is ambient; one
+    // that plays out wants every frame.
+    if (m_playing && m_playCount == 0) runtime.KeepAwakeWithin(1.0 / Runtime::kAmbientRate);
+    else if (m_playing) runtime.KeepAwake();
     const FrameClock& clock = runtime.Clock();
     if (m_playFrame == clock.frame) return;
     Advance(static_cast<float>(clock.deltaTime));

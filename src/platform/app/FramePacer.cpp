@@ -18,7 +18,10 @@ FramePacer::Wait FramePacer::Next(double now, double frameStart, double secondsU
     }
     const int rate = targetFrameRate > 0 ? targetFrameRate : m_settings.defaultFrameRate;
     const double pace = std::max(0.0, 1.0 / rate - (now - frameStart));
-    const bool changing = secondsUntilNeeded <= 0.0 || now - m_lastDrawn < m_settings.grace;
+    // A time asked for within the idle frame (ambient motion at its own rate, a routine due
+    // soon) sets the pace itself; the grace is for a screen that just stopped changing.
+    const bool timed = secondsUntilNeeded < m_settings.idleFrame;
+    const bool changing = secondsUntilNeeded <= 0.0 || (!timed && now - m_lastDrawn < m_settings.grace);
     if (changing) {
         m_asked = pace;
         return {WaitKind::Pace, pace};

@@ -3,7 +3,8 @@
 // - while the window is minimised or hidden, or the app is in the background: sleep on
 //   events, no frames at all;
 // - while something changes (the last frame drew something new within the grace period,
-//   or the runtime wants the next frame at once): frames at the target rate;
+//   or the runtime wants the next frame at once): frames at the target rate; a next frame
+//   wanted within the idle frame (ambient motion at its own rate) is waited for, grace or not;
 // - otherwise idle: wait for an event, at most until the soonest timed routine is due and
 //   at most idleFrame seconds, so that per-frame updates still see time pass.
 // A frame covers the real time since the one before, but never more than maxStall beyond

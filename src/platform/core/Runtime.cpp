@@ -72,6 +72,7 @@ void Runtime::Tick(double realDeltaSeconds) {
     g_current = this;
     m_inFrame = true;
     m_keepAwake = false;
+    m_awakeWithin = std::numeric_limits<double>::infinity();
     realDeltaSeconds = std::max(0.0, realDeltaSeconds);
     m_clock.frame += 1;
     m_clock.unscaledDeltaTime = realDeltaSeconds;
@@ -108,7 +109,7 @@ double Runtime::SecondsUntilNeeded() const {
         return 0.0;
     const RoutineScheduler::Outlook outlook = m_routines.Look();
     if (outlook.everyFrame) return 0.0;
-    double seconds = outlook.realSeconds;
+    double seconds = std::min(outlook.realSeconds, m_awakeWithin);
     // Game time stands still at a time scale of 0: such waits never come by waiting.
     if (m_clock.timeScale > 0.0) seconds = std::min(seconds, outlook.gameSeconds / m_clock.timeScale);
     return seconds;

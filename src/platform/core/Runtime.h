@@ -30,6 +30,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -73,8 +75,14 @@ public:
     // particle, a playing animation, a load on its way) in each frame it does so: the next
     // frame is then wanted at once.
     void KeepAwake() { m_keepAwake = true; }
+    // The same for what moves gently without end (a figure breathing on its card, a card's
+    // idle bob): the next frame is wanted within seconds, not at once, so a screen where
+    // nothing else moves is drawn at kAmbientRate.
+    static constexpr double kAmbientRate = 30.0;  // frames a second
+    void KeepAwakeWithin(double seconds) { m_awakeWithin = std::min(m_awakeWithin, seconds); }
     // Real seconds the host may wait before the next frame is needed: 0 when something
-    // kept the runtime awake in the last frame, a routine waits for frames or a condition,
+    // kept the runtime awake in the last frame (KeepAwakeWithin's seconds when only that was
+    // asked), a routine waits for frames or a condition,
     // or a frame has work queued (a scene load, components to start, objects to destroy);
     // else the time to the soonest timed routine; infinity
     // when nothing waits. Updates of components do not count: the host's idle frames run them.
@@ -220,6 +228,7 @@ private:
     bool m_quitRequested = false;
     bool m_inFrame = false;
     bool m_keepAwake = true;  // the first frame is always wanted
+    double m_awakeWithin = std::numeric_limits<double>::infinity();  // KeepAwakeWithin, this frame
 
     std::array<std::vector<std::shared_ptr<System>>, static_cast<std::size_t>(FramePhase::Count)> m_systems;
     SystemId m_lastSystemId = 0;

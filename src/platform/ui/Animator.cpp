@@ -91,7 +91,14 @@ void Animator::Update() { Step(m_unscaledTime ? Time::UnscaledDeltaTime() : Time
 
 void Animator::Step(double dt) {
     if (!m_player.IsPlaying()) return;
-    if (m_player.Moving()) GetGameObject().GetRuntime().KeepAwake();
+    // Held at speed 0 (a pose picked by position, as the carousel's cards are) nothing
+    // changes; a looping clip (an idle bob) is ambient; one that plays out wants every frame.
+    if (m_speed == 0.0f) {
+    } else if (m_player.Looping()) {
+        GetGameObject().GetRuntime().KeepAwakeWithin(1.0 / Runtime::kAmbientRate);
+    } else if (m_player.Moving()) {
+        GetGameObject().GetRuntime().KeepAwake();
+    }
     const std::uint64_t generation = m_generation;
     const std::string state = m_current;
     for (const std::string& event : m_player.Advance(dt * m_speed, GetGameObject())) {

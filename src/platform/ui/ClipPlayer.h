@@ -24,6 +24,7 @@ public:
     bool IsPlaying() const { return m_playing; }
     // Playing and still changing the pose: a clip clamped at its end plays on unchanged.
     bool Moving() const { return m_playing && m_clip && (m_wrap == ClipWrap::Loop || m_time < m_clip->Length()); }
+    bool Looping() const { return m_playing && m_clip && m_wrap == ClipWrap::Loop; }
     const AnimationClip* Clip() const { return m_clip.get(); }
     double Time() const { return m_time; }  // seconds, within the clip
 

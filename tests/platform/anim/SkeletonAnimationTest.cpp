@@ -138,7 +138,9 @@ TEST_F(SkeletonAnimationTest, CountedPlaysRunThatManyPassesAndCountZeroLoopsWith
     a->OnAnimationCompleted.Subscribe([&](const std::string&) { ++completions; });
 
     ASSERT_TRUE(a->Play("Move", 3));
-    a->Advance(2.25f);
+    runtime.Step(1, kFrame);
+    EXPECT_EQ(runtime->SecondsUntilNeeded(), 0.0) << "a counted play wants every frame";
+    a->Advance(2.25f - kFrame);
     EXPECT_TRUE(a->IsPlaying());
     EXPECT_NEAR(ArmX(*a), 1.25f, 1e-4f) << "the third pass, a quarter in";
     a->Advance(0.8f);
@@ -152,6 +154,9 @@ TEST_F(SkeletonAnimationTest, CountedPlaysRunThatManyPassesAndCountZeroLoopsWith
     EXPECT_NEAR(a->AnimationTime(), 0.25f, 1e-4f);
     runtime.Step(6000, kFrame);
     EXPECT_TRUE(a->IsPlaying()) << "100 s on, still looping";
+    // An endless loop is ambient: drawn at its own rate when nothing else moves.
+    EXPECT_GT(runtime->SecondsUntilNeeded(), 0.0);
+    EXPECT_LE(runtime->SecondsUntilNeeded(), 1.0 / Runtime::kAmbientRate);
     EXPECT_EQ(completions, 1);
 }
 

@@ -152,14 +152,18 @@ TEST(AnimatorTest, AStateIsPlayedOrSampledAtANormalisedTime) {
     runtime.Step(4);
     EXPECT_FLOAT_EQ(card->GetTransform().LocalScale().y, 0.75f);
     EXPECT_FLOAT_EQ(animator->NormalizedTime(), 0.25f);
+    EXPECT_GT(runtime->SecondsUntilNeeded(), 1.0 / 30) << "held still, it asks for no frames";
 
     EXPECT_TRUE(animator->Sample("scroll", 0.5f));
     EXPECT_FLOAT_EQ(card->GetTransform().LocalPosition().x, 0.0f);
     EXPECT_FLOAT_EQ(card->GetTransform().LocalScale().x, 1.0f);
 
     // Running on, a clip that does not loop holds its end and stays the current state.
-    animator->Play("scroll", 0.9f);
+    animator->Play("scroll", 0.5f);
     animator->SetSpeed(1.0f);
+    runtime.Step(1, 0.25);
+    EXPECT_EQ(runtime->SecondsUntilNeeded(), 0.0) << "moving: every frame";
+    animator->Play("scroll", 0.9f);
     runtime.Step(2, 0.25);
     EXPECT_EQ(animator->CurrentState(), "scroll");
     EXPECT_FLOAT_EQ(animator->NormalizedTime(), 1.0f);
