@@ -28,12 +28,7 @@ FinalePart RenderPart(const PictureRig& rig, const std::string& name, const Leve
                       cairo_surface_t* mask) {
     const SvgDocument document(rig.PartText(name), picture.File().string(), picture.File());
     Canvas canvas(kSide, kSide);
-    cairo_t* context = canvas.Context();
-    cairo_push_group(context);
-    document.Draw(context, "colour", kSide, kSide);
-    document.Draw(context, "contours", kSide, kSide);
-    cairo_pop_group_to_source(context);
-    cairo_mask_surface(context, mask, 0, 0);
+    document.DrawColoured(canvas.Context(), kSide, kSide, mask);
     const Image whole = canvas.ToImage();
 
     int left = kSide, top = kSide, right = -1, bottom = -1;

@@ -86,14 +86,7 @@ LevelPictures PictureBaker::Bake(const LevelPicture& picture, const PictureStyle
     DrawSilhouetteMask(mask, outline, style);
 
     Canvas color(kSide, kSide);
-    {
-        cairo_t* context = color.Context();
-        cairo_push_group(context);
-        document.Draw(context, "colour", kSide, kSide);
-        document.Draw(context, "contours", kSide, kSide);
-        cairo_pop_group_to_source(context);
-        cairo_mask_surface(context, mask.Surface(), 0, 0);
-    }
+    document.DrawColoured(color.Context(), kSide, kSide, mask.Surface());
     out.color = color.ToImage();
     if (const std::optional<PictureRig> rig = PictureRig::Read(picture))
         out.finale = FinaleBaker::Bake(picture, *rig, mask.Surface(), out.color);

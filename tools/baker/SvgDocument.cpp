@@ -75,4 +75,12 @@ void SvgDocument::Draw(cairo_t* context, const std::string& id, double width, do
                         "librsvg cannot draw it: " + TakeMessage(error));
 }
 
+void SvgDocument::DrawColoured(cairo_t* context, double width, double height, cairo_surface_t* mask) const {
+    cairo_push_group(context);
+    Draw(context, "colour", width, height);
+    Draw(context, "contours", width, height);
+    cairo_pop_group_to_source(context);
+    cairo_mask_surface(context, mask, 0, 0);
+}
+
 }  // namespace quodra::bake

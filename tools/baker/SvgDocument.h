@@ -30,6 +30,10 @@ public:
     // Draws the document (id empty) or the element with that id, the viewBox stretched
     // over width x height pixels of the context's current user space.
     void Draw(cairo_t* context, const std::string& id, double width, double height) const;
+    // A level picture as it is coloured: its "colour" group, then its "contours" over it,
+    // the two cut together by mask (the silhouette). The picture and the finale's parts are
+    // drawn by this one path, so that the parts at rest give back the picture.
+    void DrawColoured(cairo_t* context, double width, double height, cairo_surface_t* mask) const;
 
 private:
     struct Handle;
